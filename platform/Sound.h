@@ -1,0 +1,49 @@
+// The music stream and its playback position: the presentation's only clock.
+// Our own small sound module: libmpg123 decodes the MP3 as a stream, SDL plays it.
+#pragma once
+
+#include <cstdint>
+
+enum SoundOutput : int32_t {
+    SoundOutputNone = 0,    // silent: no device, the position follows a monotonic clock
+    SoundOutputDevice = 1,  // audible: an SDL audio device
+};
+
+enum SoundErrorCode : int32_t {
+    SoundErrorNone = 0,
+    SoundErrorUninitialized = 2,
+    SoundErrorInit = 3,
+    SoundErrorPlay = 5,
+    SoundErrorFileNotFound = 9,
+    SoundErrorFormat = 10,
+    SoundErrorFile = 11,
+    SoundErrorMemory = 12,
+    SoundErrorParameter = 14,
+    SoundErrorChannel = 16,
+};
+
+struct SoundStream;
+
+// Calls in the order start-up makes them; results as the start-up table reads them.
+bool SoundSetOutput(int32_t output);
+bool SoundSetDriver(int32_t driver);
+bool SoundInit(int32_t mixRate, int32_t maxChannels, uint32_t flags);
+bool SoundStreamSetBufferSize(int32_t milliseconds);
+SoundStream* SoundStreamOpenFile(const char* path, uint32_t mode, int32_t length);
+int32_t SoundStreamPlay(int32_t channel, SoundStream* stream);
+// Playback position in ms from 0 at the start of playback: what is heard, not what was decoded.
+int32_t SoundStreamGetTime(SoundStream* stream);
+// True once playback has reached the end of the stream, so the position will not advance again.
+bool SoundStreamEnded(SoundStream* stream);
+bool SoundStreamClose(SoundStream* stream);
+void SoundClose();
+int32_t SoundGetError();
+
+// Test and capture seam: when a clock is installed, SoundStreamGetTime and SoundStreamEnded
+// read it instead of the real playback position.
+struct SoundClock {
+    virtual ~SoundClock() = default;
+    virtual int32_t Position() = 0;
+    virtual bool Ended() { return false; }
+};
+void SetSoundClock(SoundClock* clock);  // nullptr restores the real position
