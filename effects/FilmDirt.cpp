@@ -1,0 +1,8 @@
+#include "effects/FilmDirt.h"
+
+// Placeholders until the scene lands.
+
+void DrawDirtSpeck() {}
+void DrawDirtFlash() {}
+void DrawDirtBlotch() {}
+void DrawDirtVeil() {}

@@ -1,0 +1,7 @@
+// The tumbling gem with its particle cloud.
+#pragma once
+
+void GemSceneStart();
+void DrawGem();
+void DrawGemScene();
+void GemSceneUpdate();

@@ -1,0 +1,7 @@
+#include "effects/GlowBall.h"
+
+// Placeholders until the scene lands.
+
+void BallSceneStart() {}
+void DrawGlowBall() {}
+void BallSceneUpdate() {}

@@ -1,0 +1,7 @@
+#include "effects/Plates.h"
+
+// Placeholders until the scene lands.
+
+void PlateSceneStart() {}
+void DrawPlates() {}
+void PlateUpdate() {}

@@ -1,0 +1,6 @@
+// The quiet plates.
+#pragma once
+
+void PlateSceneStart();
+void DrawPlates();
+void PlateUpdate();

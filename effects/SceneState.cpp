@@ -1,0 +1,29 @@
+#include "effects/SceneState.h"
+
+#include "effects/RenderState.h"
+#include "engine/ImageTexture.h"
+#include "platform/GlApi.h"
+
+double scenePosX = 0, scenePosY = 0, scenePosZ = 0;
+double sceneAngleX = 0, sceneAngleY = 0, sceneAngleZ = 0;
+int32_t sceneCounterA = 0, sceneCounterB = 0, sceneCounterC = 0;
+GLUquadric* sceneQuadric = nullptr;
+
+void ApplyTurns(const Turn* turns, int count) {
+    for (int i = 0; i < count; ++i)
+        gl.glRotatef(static_cast<GLfloat>(turns[i].angle), static_cast<GLfloat>(turns[i].x),
+                     static_cast<GLfloat>(turns[i].y), static_cast<GLfloat>(turns[i].z));
+}
+
+void DrawFacingSprite(const Turn* turns, int count, double x, double y, double z, double halfSize) {
+    gl.glTranslatef(static_cast<GLfloat>(x), static_cast<GLfloat>(y), static_cast<GLfloat>(z));
+    for (int i = count - 1; i >= 0; --i)
+        gl.glRotatef(static_cast<GLfloat>(-turns[i].angle), static_cast<GLfloat>(turns[i].x),
+                     static_cast<GLfloat>(turns[i].y), static_cast<GLfloat>(turns[i].z));
+    TexQuad(halfSize);
+}
+
+void BindSlotTexture(ImageTexture* const* slot) {
+    const ImageTexture* texture = slot ? *slot : nullptr;
+    gl.glBindTexture(GL_TEXTURE_2D, texture ? texture->glName : 0);
+}

@@ -1,0 +1,29 @@
+// Variables the scenes share (each scene gives them its own meaning) and the drawing patterns
+// several scenes use.
+#pragma once
+
+#include <GL/glu.h>
+#include <cstdint>
+
+struct ImageTexture;
+
+extern double scenePosX, scenePosY, scenePosZ;
+extern double sceneAngleX, sceneAngleY, sceneAngleZ; // degrees
+extern int32_t sceneCounterA, sceneCounterB, sceneCounterC;
+extern GLUquadric* sceneQuadric;
+
+// One rotation of an object frame: glRotatef(angle, x, y, z).
+struct Turn {
+    double angle, x, y, z;
+};
+
+// Applies the rotations in order.
+void ApplyTurns(const Turn* turns, int count);
+
+// Facing sprite: inside a frame built with `turns`, translate to (x, y, z), undo the turns in
+// reverse order with negated angles, then draw TexQuad(halfSize), which then faces the viewer.
+void DrawFacingSprite(const Turn* turns, int count, double x, double y, double z, double halfSize);
+
+// Binds the GL texture that a texture slot holds now. A slot whose texture has been released
+// binds no texture (name 0), so a scene whose set-up was skipped never uses a deleted name.
+void BindSlotTexture(ImageTexture* const* slot);

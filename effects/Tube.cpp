@@ -1,0 +1,7 @@
+#include "effects/Tube.h"
+
+// Placeholders until the scene lands.
+
+void TubeSceneStart() {}
+void DrawTube() {}
+void TubeUpdate() {}

@@ -1,0 +1,6 @@
+// The wobbling tube.
+#pragma once
+
+void TubeSceneStart();
+void DrawTube();
+void TubeUpdate();

@@ -1,0 +1,6 @@
+// The spiny ball of wavy spokes.
+#pragma once
+
+void UrchinSceneStart();
+void DrawUrchin();
+void UrchinUpdate();

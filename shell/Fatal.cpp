@@ -1,0 +1,51 @@
+#include "shell/Fatal.h"
+
+#include "engine/mvx_WinAPI.h"
+#include "platform/GlApi.h"
+
+#include <SDL.h>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+bool QuietBoxes() {
+    return std::getenv("OSTREL_QUIET_BOXES") != nullptr;
+}
+
+void ShowBox(const char* caption, const char* text, SDL_Window* owner) {
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+    std::fflush(stderr);
+    if (!QuietBoxes())
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, owner);
+}
+
+[[noreturn]] void EndProgram(int code) {
+    UnbindGlTable();
+    SDL_Quit();
+    std::exit(code);
+}
+
+} // namespace
+
+void ShowMessageBox(const char* caption, const char* text) {
+    ShowBox(caption, text, nullptr);
+}
+
+void ReportFatal(const char* caption, const char* text) {
+    TearDownDisplay();
+    ShowBox(caption, text, nullptr);
+    EndProgram(0);
+}
+
+void RunTimeError(int32_t number, const void* address) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Runtime error %d at 0x%08llX", number,
+                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(address)));
+    // The window stays as it is, but must not cover the box: the box is owned by it and the
+    // window gives up staying on top. The display mode comes back when SDL shuts down.
+    if (mainWindow)
+        SDL_SetWindowAlwaysOnTop(mainWindow, SDL_FALSE);
+    ShowBox("Error", text, mainWindow);
+    EndProgram(number);
+}

@@ -1,0 +1,16 @@
+// The program's ways of stopping on an error it cannot continue from.
+#pragma once
+
+#include <cstdint>
+
+// Tears the display down, shows a message box (and writes caption and text to standard
+// error), then ends the program with exit code 0.
+[[noreturn]] void ReportFatal(const char* caption, const char* text);
+
+// Run-time I/O error of a data file: message box "Error" / "Runtime error N at 0x...",
+// then exit code N.
+[[noreturn]] void RunTimeError(int32_t number, const void* address);
+
+// Shows a message box with an OK button and waits, or only writes to standard error when the
+// environment asks for quiet boxes (headless tests) or no display can show one.
+void ShowMessageBox(const char* caption, const char* text);

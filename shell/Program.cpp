@@ -1,0 +1,165 @@
+#include "shell/Program.h"
+
+#include "effects/CrossFade.h"
+#include "effects/Tiles.h"
+#include "engine/mvx_WinAPI.h"
+#include "platform/GlApi.h"
+#include "platform/Sound.h"
+#include "shell/ConfigDialog.h"
+#include "shell/Fatal.h"
+#include "shell/Resources.h"
+#include "shell/Settings.h"
+#include "timeline/Schedule.h"
+#include "timeline/Timeline.h"
+
+#include <SDL.h>
+#include <cstdlib>
+#include <string>
+
+SoundStream* soundStream = nullptr;
+int32_t soundChannel = 0;
+FrameObserver* frameObserver = nullptr;
+
+namespace {
+
+const char* const soundErrorTexts[] = {
+    "No errors",
+    "Cannot call this command after FSOUND_Init.  Call FSOUND_Close first",
+    "This command failed because FSOUND_Init was not called",
+    "Error initializing output device",
+    "The output device is already in use and cannot be reused",
+    "Playing the sound failed",
+    "Soundcard does not support the features needed for this soundsystem (16bit stereo output)",
+    "Error setting cooperative level for hardware",
+    "Error creating hardware sound buffer",
+    "File not found",
+    "Unknown file format",
+    "Error loading file",
+    "Not enough memory or resources",
+    "The version number of this file format is not supported",
+    "An invalid parameter was passed to this function",
+    "Tried to use an EAX command on a non EAX enabled channel or output",
+    "Failed to allocate a new channel",
+    "Recording is not supported on this machine",
+    "Required Mediaplayer codec is not installed",
+};
+
+[[noreturn]] void SoundFatal() {
+    ReportFatal("FMOD", SoundErrorText(SoundGetError()));
+}
+
+void* LookupGl(const char* name) {
+    return SDL_GL_GetProcAddress(name);
+}
+
+// Busy-waits until the playback position reaches `target`. A stream that has ended will not
+// get there: the presentation then ends after this frame instead of waiting for ever.
+void WaitForPosition(int32_t target) {
+    while (SoundStreamGetTime(soundStream) < target) {
+        if (SoundStreamEnded(soundStream)) {
+            SendDestroy();
+            return;
+        }
+    }
+}
+
+void RunFrame() {
+    PumpOneMessage();
+    const int32_t t = SoundStreamGetTime(soundStream);
+    demoTime = t;
+    gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawPhase(t);
+    if (frameObserver)
+        frameObserver->FrameDrawn(t);
+    if (!SwapDisplayBuffers())
+        ReportFatal("mvxSwapBuffers", "Could not swap buffers!");
+    AdvancePhase(t);
+    if (t >= presentationEnd)
+        SendDestroy();
+    if (frameObserver)
+        frameObserver->FrameDone(t);
+    WaitForPosition(t + framePacing);
+}
+
+} // namespace
+
+const char* SoundErrorText(int32_t code) {
+    const auto count = static_cast<int32_t>(sizeof soundErrorTexts / sizeof soundErrorTexts[0]);
+    if (code < 0 || code >= count)
+        return "Unknown error";
+    return soundErrorTexts[code];
+}
+
+void BindPlatform() {
+    // The window class name under X11.
+    setenv("SDL_VIDEO_X11_WMCLASS", "Morvix", 1);
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        const std::string text = std::string("Could not open the display: ") + SDL_GetError();
+        ReportFatal("Platform", text.c_str());
+    }
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+        const std::string text =
+            std::string("Could not load the OpenGL library: ") + SDL_GetError();
+        ReportFatal("Platform", text.c_str());
+    }
+    std::string missing;
+    if (!BindGlTable(LookupGl, missing)) {
+        const std::string text = "Could not find " + missing;
+        ReportFatal("Platform", text.c_str());
+    }
+}
+
+void StartSound() {
+    SoundSetOutput(musicEnabled ? SoundOutputDevice : SoundOutputNone);
+    SoundSetDriver(0);
+    if (!SoundInit(44100, 16, 0))
+        SoundFatal();
+    SoundStreamSetBufferSize(800);
+    soundStream = SoundStreamOpenFile("data/velmorath.mp3", 43, 0);
+    if (!soundStream)
+        SoundFatal();
+    soundChannel = SoundStreamPlay(-1, soundStream);
+    if (soundChannel < 0)
+        SoundFatal();
+}
+
+void PrepareFirstFrame() {
+    beatInterval = 1000;
+    beatNext = 1000;
+    sceneStage = 0;
+    gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    InitCrossFade();
+    InitTiles();
+}
+
+void RunFrameLoop() {
+    do {
+        RunFrame();
+    } while (running);
+}
+
+void Shutdown() {
+    SoundStreamClose(soundStream);
+    soundStream = nullptr;
+    SoundClose();
+    ReleaseResources();
+    CloseDisplay();
+    UnbindGlTable();
+    SDL_Quit();
+}
+
+int RunPresentation() {
+    BindPlatform();
+    SetDefaultSettings();
+    if (ShowConfigDialog() == -1)
+        ReportFatal("Startup Dialog", "Can`t create startup dialog");
+    OpenDisplay("Ostrel", screenWidth, screenHeight, colorDepth, fullscreen);
+    LoadResources();
+    BuildTimeline();
+    gl.glClearColor(0, 0, 0, 1);
+    StartSound();
+    PrepareFirstFrame();
+    RunFrameLoop();
+    Shutdown();
+    return 0;
+}

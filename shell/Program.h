@@ -1,0 +1,39 @@
+// Start-up, the frame loop and shutdown of the presentation.
+#pragma once
+
+#include <cstdint>
+
+struct SoundStream;
+
+extern SoundStream* soundStream;
+extern int32_t soundChannel;
+
+constexpr int32_t presentationEnd = 306100; // ms
+constexpr int32_t framePacing = 15;         // ms between frame starts at the earliest
+
+// Fixed text for a sound error code.
+const char* SoundErrorText(int32_t code);
+
+// Watches the frame loop (capture and measurement tools); the presentation has none.
+struct FrameObserver {
+    virtual ~FrameObserver() = default;
+    // After DrawPhase, before the buffer swap: the frame is complete in the back buffer.
+    virtual void FrameDrawn(int32_t t) { (void)t; }
+    // After the swap and AdvancePhase, before the pacing wait.
+    virtual void FrameDone(int32_t t) { (void)t; }
+};
+extern FrameObserver* frameObserver;
+
+// Start-up steps: bind the platform libraries (fatal report on failure).
+void BindPlatform();
+// Opens the music stream and starts it playing; failures end in the "FMOD" report.
+void StartSound();
+// Steps 7 to 12 of start-up after the sound: clear colour, beat clock, stage, blending, resets.
+void PrepareFirstFrame();
+// Runs frames until `running` is false.
+void RunFrameLoop();
+// Closes the sound, releases the resources and the display.
+void Shutdown();
+
+// The whole program: returns the exit code.
+int RunPresentation();

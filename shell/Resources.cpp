@@ -1,0 +1,97 @@
+#include "shell/Resources.h"
+
+#include "effects/RenderState.h"
+#include "engine/ImageTexture.h"
+#include "engine/ParticleArray.h"
+#include "engine/SpeckField.h"
+
+TextureSlot texLoading, texDirt, texDirt2, texDirt3, texDirt4, texDirt5, texFlare, texP1, texP2,
+    texP3, texAlogo, texAleft, texAright, texBneedles1, texBneedles4, texBhand1, texBhand4,
+    texBCry1, texBCry4, texBScream1, texBScream4, texBScream5;
+
+SpeckField* speckField = nullptr;
+ParticleArray* tunnelParticles = nullptr;
+ParticleArray* cloudParticles = nullptr;
+
+double loadProgress = 0;
+double loadStep = 0;
+
+namespace {
+
+struct ImageFile {
+    const char* path;
+    TextureSlot* slot;
+};
+
+// Load order after the loading picture itself; also the order of the loading-screen steps.
+const ImageFile imageFiles[] = {
+    {"data/dirt.zrk", &texDirt},
+    {"data/dirt2.zrk", &texDirt2},
+    {"data/dirt3.zrk", &texDirt3},
+    {"data/dirt4.zrk", &texDirt4},
+    {"data/dirt5.zrk", &texDirt5},
+    {"data/flare.zrk", &texFlare},
+    {"data/p1.zrk", &texP1},
+    {"data/p2.zrk", &texP2},
+    {"data/p3.zrk", &texP3},
+    {"data/alogo.zrk", &texAlogo},
+    {"data/aleft.zrk", &texAleft},
+    {"data/aright.zrk", &texAright},
+    {"data/bneedles1.zrk", &texBneedles1},
+    {"data/bneedles4.zrk", &texBneedles4},
+    {"data/bhand1.zrk", &texBhand1},
+    {"data/bhand4.zrk", &texBhand4},
+    {"data/bCry1.zrk", &texBCry1},
+    {"data/bCry4.zrk", &texBCry4},
+    {"data/bScream1.zrk", &texBScream1},
+    {"data/bScream4.zrk", &texBScream4},
+    {"data/bScream5.zrk", &texBScream5},
+};
+
+void NextLoadingFrame() {
+    loadProgress = loadProgress + 1;
+    DrawLoadingFrame();
+}
+
+} // namespace
+
+void LoadResources() {
+    SetupRenderState();
+    texLoading = ImageTexture::Load("data/loading.zrk", 3, false);
+    loadProgress = 0;
+    loadStep = 1.0 / 24;
+    DrawLoadingFrame();
+    BuildCircleTables();
+    BuildRingTables();
+    for (const ImageFile& file : imageFiles) {
+        NextLoadingFrame();
+        *file.slot = ImageTexture::Load(file.path, 3, false);
+    }
+    NextLoadingFrame();
+    speckField = SpeckField::Create(600, 128, 3, 60);
+    NextLoadingFrame();
+    tunnelParticles = ParticleArray::Create(160);
+    cloudParticles = ParticleArray::Create(100);
+    NextLoadingFrame();
+}
+
+void ReleaseResources() {
+    ReleaseSlot(texP3);
+    tunnelParticles->Release();
+    tunnelParticles = nullptr;
+    // Not in the original release list; released here so that nothing outlives the run.
+    cloudParticles->Release();
+    cloudParticles = nullptr;
+    speckField->Release();
+    speckField = nullptr;
+    for (TextureSlot* slot : {&texAlogo, &texAleft, &texAright, &texFlare, &texDirt5, &texDirt4,
+                              &texDirt3, &texDirt2, &texDirt})
+        ReleaseSlot(*slot);
+}
+
+void ReleaseSlot(TextureSlot& slot) {
+    if (!slot)
+        return;
+    slot->Release();
+    slot = nullptr;
+}

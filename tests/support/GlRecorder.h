@@ -1,0 +1,42 @@
+// A GL/GLU table that records every call with its arguments instead of drawing.
+#pragma once
+
+#include "platform/GlApi.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct GlCall {
+    std::string name;
+    std::vector<double> args;  // numbers as given; pointers as their address
+    std::vector<uint8_t> data; // pixel data handed to glTexImage2D / gluBuild2DMipmaps
+};
+
+// Installs itself as the program's table for its lifetime and restores the previous one.
+struct GlRecorder {
+    std::vector<GlCall> calls;
+    uint32_t nextTextureName = 1;
+
+    GlRecorder();
+    ~GlRecorder();
+    GlRecorder(const GlRecorder&) = delete;
+    GlRecorder& operator=(const GlRecorder&) = delete;
+
+    void Clear() { calls.clear(); }
+    // Calls with this name, in order.
+    std::vector<GlCall> Named(const std::string& name) const;
+    size_t Count(const std::string& name) const;
+    // One line per call, e.g. "glTranslatef(0, 0, -4)"; handy in failure messages.
+    std::string Dump() const;
+    // Names of the recorded calls, in order.
+    std::vector<std::string> Names() const;
+
+  private:
+    GlTable previous;
+};
+
+// The recorder currently installed (nullptr when none).
+extern GlRecorder* activeRecorder;
+
+std::string FormatCall(const GlCall& call);
