@@ -15,11 +15,15 @@ void ApplyTurns(const Turn* turns, int count) {
                      static_cast<GLfloat>(turns[i].y), static_cast<GLfloat>(turns[i].z));
 }
 
-void DrawFacingSprite(const Turn* turns, int count, double x, double y, double z, double halfSize) {
+void DrawFacingSprite(const Turn* turns, int count, double x, double y, double z, double halfSize,
+                      const double* rgba) {
     gl.glTranslatef(static_cast<GLfloat>(x), static_cast<GLfloat>(y), static_cast<GLfloat>(z));
     for (int i = count - 1; i >= 0; --i)
         gl.glRotatef(static_cast<GLfloat>(-turns[i].angle), static_cast<GLfloat>(turns[i].x),
                      static_cast<GLfloat>(turns[i].y), static_cast<GLfloat>(turns[i].z));
+    if (rgba)
+        gl.glColor4f(static_cast<GLfloat>(rgba[0]), static_cast<GLfloat>(rgba[1]),
+                     static_cast<GLfloat>(rgba[2]), static_cast<GLfloat>(rgba[3]));
     TexQuad(halfSize);
 }
 

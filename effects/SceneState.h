@@ -22,7 +22,9 @@ void ApplyTurns(const Turn* turns, int count);
 
 // Facing sprite: inside a frame built with `turns`, translate to (x, y, z), undo the turns in
 // reverse order with negated angles, then draw TexQuad(halfSize), which then faces the viewer.
-void DrawFacingSprite(const Turn* turns, int count, double x, double y, double z, double halfSize);
+// A sprite with a colour of its own (rgba, four values) sets it just before its square.
+void DrawFacingSprite(const Turn* turns, int count, double x, double y, double z, double halfSize,
+                      const double* rgba = nullptr);
 
 // Binds the GL texture that a texture slot holds now. A slot whose texture has been released
 // binds no texture (name 0), so a scene whose set-up was skipped never uses a deleted name.

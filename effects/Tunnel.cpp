@@ -1,9 +1,68 @@
 #include "effects/Tunnel.h"
 
+#include "effects/RenderState.h"
+#include "effects/SceneState.h"
+#include "engine/ParticleArray.h"
+#include "platform/GlApi.h"
+#include "shell/Resources.h"
+#include "timeline/Timeline.h"
+
 // Placeholders until the scene lands.
 
 void TileSceneStart() {}
-void TunnelSceneStart() {}
-void TunnelCameraMove() {}
-void DrawFlareTunnel() {}
-void TunnelUpdate() {}
+
+namespace {
+
+constexpr int32_t tunnelRings = 16;
+constexpr int32_t tunnelSpokes = 10;
+
+} // namespace
+
+// Counts up rather than setting 12: from 11 it makes exactly one step.
+void TunnelSceneStart() {
+    if (sceneStage < 12)
+        sceneStage = sceneStage + 1;
+}
+
+void TunnelCameraMove() {
+    if (sceneStage >= 13)
+        return;
+    sceneStage = 13;
+    scenePosX = 0.5;
+    scenePosY = -0.3;
+    scenePosZ = -2.5;
+    sceneAngleX = 0;
+    sceneAngleY = 0;
+    sceneAngleZ = 0;
+}
+
+// No colour of its own: the sprites take the one the cross-fade left (white, image 2's alpha).
+void DrawFlareTunnel() {
+    gl.glEnable(GL_TEXTURE_2D);
+    BindSlotTexture(&texFlare);
+    const Turn turns[] = {{45, 1, 0, 0.3}, {sceneAngleX, 1, 0, 0}, {sceneAngleY, 1, 1, 0}};
+    for (int32_t i = 1; i <= tunnelRings * tunnelSpokes; ++i) {
+        const Particle& p = (*tunnelParticles)[i];
+        gl.glLoadIdentity();
+        gl.glTranslatef(static_cast<GLfloat>(scenePosX), static_cast<GLfloat>(scenePosY),
+                        static_cast<GLfloat>(scenePosZ));
+        ApplyTurns(turns, 3);
+        DrawFacingSprite(turns, 3, p.x, p.y, p.z, 0.05);
+    }
+}
+
+void TunnelUpdate() {
+    for (int32_t j = 1; j <= tunnelRings; ++j)
+        for (int32_t k = 1; k <= tunnelSpokes; ++k) {
+            Particle& p = (*tunnelParticles)[(j - 1) * tunnelSpokes + k];
+            if (p.phaseX > 1270)
+                p.phaseX = 10;
+            else
+                p.phaseX = p.phaseX + 3;
+            p.radiusX = p.radiusX + CircleCos(p.phaseX) / 8;
+            p.x = circleCos[128 * k] * p.radiusX;
+            p.z = circleSin[128 * k] * p.radiusX;
+        }
+    sceneAngleX = sceneAngleX + 0.2;
+    sceneAngleY = sceneAngleY + 0.3;
+}
