@@ -5,12 +5,13 @@
 #include <cstdint>
 
 enum SoundOutput : int32_t {
-    SoundOutputNone = 0,    // silent: no device, the position follows a monotonic clock
-    SoundOutputDevice = 1,  // audible: an SDL audio device
+    SoundOutputNone = 0,   // silent: no device, the position follows a monotonic clock
+    SoundOutputDevice = 1, // audible: an SDL audio device
 };
 
 enum SoundErrorCode : int32_t {
     SoundErrorNone = 0,
+    SoundErrorAlreadyInitialized = 1,
     SoundErrorUninitialized = 2,
     SoundErrorInit = 3,
     SoundErrorPlay = 5,
@@ -25,6 +26,9 @@ enum SoundErrorCode : int32_t {
 struct SoundStream;
 
 // Calls in the order start-up makes them; results as the start-up table reads them.
+// A failed call leaves its code for SoundGetError; a successful SoundInit clears it.
+// Output and driver are chosen before SoundInit (driver 0: the default device). One stream plays
+// at a time. SoundClose also closes the streams still open. Call from one thread only.
 bool SoundSetOutput(int32_t output);
 bool SoundSetDriver(int32_t driver);
 bool SoundInit(int32_t mixRate, int32_t maxChannels, uint32_t flags);
@@ -32,8 +36,10 @@ bool SoundStreamSetBufferSize(int32_t milliseconds);
 SoundStream* SoundStreamOpenFile(const char* path, uint32_t mode, int32_t length);
 int32_t SoundStreamPlay(int32_t channel, SoundStream* stream);
 // Playback position in ms from 0 at the start of playback: what is heard, not what was decoded.
+// Never goes backwards; 0 before playback starts, -1 on failure.
 int32_t SoundStreamGetTime(SoundStream* stream);
-// True once playback has reached the end of the stream, so the position will not advance again.
+// True once playback has reached the end of the stream, so the position will not advance again;
+// also true on failure, where the position cannot advance either.
 bool SoundStreamEnded(SoundStream* stream);
 bool SoundStreamClose(SoundStream* stream);
 void SoundClose();
@@ -46,4 +52,4 @@ struct SoundClock {
     virtual int32_t Position() = 0;
     virtual bool Ended() { return false; }
 };
-void SetSoundClock(SoundClock* clock);  // nullptr restores the real position
+void SetSoundClock(SoundClock* clock); // nullptr restores the real position

@@ -1,0 +1,315 @@
+#include "platform/Sound.h"
+#include "support/ToneMp3.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int64_t MsBetween(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
+}
+
+void Sleep(int32_t ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+class SoundTest : public ::testing::Test {
+  protected:
+    std::filesystem::path dir;
+
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->name());
+        for (char& c : name)
+            if (c == '/')
+                c = '_';
+        dir = std::filesystem::temp_directory_path() /
+              ("ostrel-sound-" + std::to_string(getpid()) + "-" + name);
+        std::filesystem::create_directories(dir);
+    }
+
+    void TearDown() override {
+        SetSoundClock(nullptr);
+        SoundClose();
+        std::filesystem::remove_all(dir);
+    }
+
+    std::string Write(const char* name, const std::vector<uint8_t>& bytes) {
+        std::string path = (dir / name).string();
+        EXPECT_TRUE(WriteBytes(path, bytes));
+        return path;
+    }
+
+    std::string WriteTone(int32_t frames, int32_t rate = 44100, int32_t channels = 2) {
+        return Write("tone.mp3", EncodeToneMp3(frames, rate, channels));
+    }
+
+    static bool Start(int32_t output) {
+        return SoundSetOutput(output) && SoundSetDriver(0) && SoundInit(44100, 16, 0) &&
+               SoundStreamSetBufferSize(800);
+    }
+};
+
+std::vector<uint8_t> RandomBytes(size_t count) {
+    std::mt19937 random(12345);
+    std::vector<uint8_t> bytes(count);
+    for (uint8_t& b : bytes)
+        b = uint8_t(random());
+    return bytes;
+}
+
+std::vector<uint8_t> Text(const char* text) {
+    return {text, text + std::strlen(text)};
+}
+
+// A 16-bit stereo WAV of silence with an occasional full-scale sample: PCM, not MP3.
+std::vector<uint8_t> Wav() {
+    std::vector<uint8_t> bytes = Text("RIFF\x24\x10\0\0WAVEfmt ");
+    const uint8_t format[] = {16, 0, 0,    0,    1, 0, 2, 0, 0x44, 0xAC,
+                              0,  0, 0x10, 0xB1, 2, 0, 4, 0, 16,   0};
+    bytes.insert(bytes.end(), format, format + sizeof format);
+    std::vector<uint8_t> data = Text("data");
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    const uint8_t size[] = {0, 0x10, 0, 0};
+    bytes.insert(bytes.end(), size, size + 4);
+    for (int i = 0; i < 0x1000; ++i)
+        bytes.push_back(i % 97 == 0 ? 0xFF : 0);
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(SoundTest, OpeningAFileThatIsMissingOrNotMp3GivesItsCode) {
+    ASSERT_TRUE(Start(SoundOutputNone));
+    struct Case {
+        const char* name;
+        std::string path;
+        int32_t code;
+    };
+    std::filesystem::create_directories(dir / "folder.mp3");
+    const Case cases[] = {
+        {"missing", (dir / "velmorath.mp3").string(), SoundErrorFileNotFound},
+        {"missing folder", (dir / "nowhere" / "velmorath.mp3").string(), SoundErrorFileNotFound},
+        {"text", Write("text.mp3", Text("This is not music.\nNot at all.\n")), SoundErrorFormat},
+        {"random bytes", Write("random.mp3", RandomBytes(65536)), SoundErrorFormat},
+        {"empty", Write("empty.mp3", {}), SoundErrorFormat},
+        {"wav", Write("tone.mp3", Wav()), SoundErrorFormat},
+        {"folder", (dir / "folder.mp3").string(), SoundErrorFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SoundStreamOpenFile(c.path.c_str(), 43, 0), nullptr);
+        EXPECT_EQ(SoundGetError(), c.code);
+    }
+}
+
+TEST_F(SoundTest, CallsBeforeInitFailWithCode2) {
+    std::string path = WriteTone(4410);
+    const std::pair<const char*, std::function<bool()>> calls[] = {
+        {"open", [&] { return SoundStreamOpenFile(path.c_str(), 43, 0) == nullptr; }},
+        {"play", [] { return SoundStreamPlay(-1, nullptr) < 0; }},
+        {"time", [] { return SoundStreamGetTime(nullptr) == -1; }},
+        {"ended", [] { return SoundStreamEnded(nullptr); }},
+        {"close", [] { return !SoundStreamClose(nullptr); }},
+    };
+    auto check = [&] {
+        for (const auto& [name, failed] : calls) {
+            SCOPED_TRACE(name);
+            EXPECT_FALSE(SoundSetOutput(99)); // leaves a different code behind
+            EXPECT_TRUE(failed());
+            EXPECT_EQ(SoundGetError(), SoundErrorUninitialized);
+        }
+    };
+    check();
+
+    // After a close the system is uninitialised again.
+    ASSERT_TRUE(Start(SoundOutputNone));
+    ASSERT_NE(SoundStreamOpenFile(path.c_str(), 43, 0), nullptr);
+    SoundClose();
+    check();
+}
+
+TEST_F(SoundTest, SettingsAfterInitAndASecondPlayAreRefused) {
+    std::string path = WriteTone(4410);
+    ASSERT_TRUE(Start(SoundOutputNone));
+    EXPECT_FALSE(SoundSetOutput(SoundOutputDevice));
+    EXPECT_EQ(SoundGetError(), SoundErrorAlreadyInitialized);
+    EXPECT_FALSE(SoundSetDriver(0));
+    EXPECT_EQ(SoundGetError(), SoundErrorAlreadyInitialized);
+    EXPECT_FALSE(SoundInit(44100, 16, 0));
+    EXPECT_EQ(SoundGetError(), SoundErrorAlreadyInitialized);
+
+    EXPECT_LT(SoundStreamPlay(-1, nullptr), 0);
+    EXPECT_EQ(SoundGetError(), SoundErrorParameter);
+    SoundStream* first = SoundStreamOpenFile(path.c_str(), 43, 0);
+    SoundStream* second = SoundStreamOpenFile(path.c_str(), 43, 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_GE(SoundStreamPlay(-1, first), 0);
+    EXPECT_LT(SoundStreamPlay(-1, second), 0);
+    EXPECT_EQ(SoundGetError(), SoundErrorChannel);
+    EXPECT_TRUE(SoundStreamClose(first));
+    EXPECT_GE(SoundStreamPlay(-1, second), 0); // the channel is free again
+}
+
+TEST_F(SoundTest, AudibleOutputWithoutAUsableDeviceGivesCode3) {
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    std::string saved = previous ? previous : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    bool started = SoundSetOutput(SoundOutputDevice) && SoundInit(44100, 16, 0);
+    int32_t code = SoundGetError();
+    // Silent output needs no device at all.
+    bool silentStarted = SoundSetOutput(SoundOutputNone) && SoundInit(44100, 16, 0);
+    if (previous)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+    EXPECT_FALSE(started);
+    EXPECT_EQ(code, SoundErrorInit);
+    EXPECT_TRUE(silentStarted);
+}
+
+// Silent playback follows the monotonic clock from the start of playback and stops at the
+// stream's exact length, whatever rate and channel count the file has.
+struct SilentCase {
+    int32_t rate, channels, frames, lengthMs;
+};
+
+class SilentPlaybackTest : public SoundTest, public ::testing::WithParamInterface<SilentCase> {};
+
+TEST_P(SilentPlaybackTest, AdvancesWithRealTimeAndStopsAtTheEnd) {
+    const SilentCase c = GetParam();
+    std::string path = WriteTone(c.frames, c.rate, c.channels);
+    ASSERT_TRUE(Start(SoundOutputNone));
+    SoundStream* stream = SoundStreamOpenFile(path.c_str(), 43, 0);
+    ASSERT_NE(stream, nullptr);
+    Sleep(20); // nothing moves before playback starts
+    EXPECT_EQ(SoundStreamGetTime(stream), 0);
+    EXPECT_FALSE(SoundStreamEnded(stream));
+
+    Clock::time_point beforePlay = Clock::now();
+    ASSERT_GE(SoundStreamPlay(-1, stream), 0);
+    Clock::time_point afterPlay = Clock::now();
+    int32_t last = 0;
+    while (!SoundStreamEnded(stream) && MsBetween(afterPlay, Clock::now()) < 3000) {
+        Clock::time_point before = Clock::now();
+        int32_t position = SoundStreamGetTime(stream);
+        Clock::time_point after = Clock::now();
+        EXPECT_GE(position, std::min<int64_t>(c.lengthMs, MsBetween(afterPlay, before) - 1));
+        EXPECT_LE(position, std::min<int64_t>(c.lengthMs, MsBetween(beforePlay, after) + 1));
+        EXPECT_GE(position, last);
+        last = position;
+        Sleep(7);
+    }
+    EXPECT_TRUE(SoundStreamEnded(stream));
+    EXPECT_GE(MsBetween(beforePlay, Clock::now()), c.lengthMs);
+    EXPECT_EQ(SoundStreamGetTime(stream), c.lengthMs);
+    Sleep(30);
+    EXPECT_EQ(SoundStreamGetTime(stream), c.lengthMs);
+    EXPECT_TRUE(SoundStreamEnded(stream));
+    EXPECT_TRUE(SoundStreamClose(stream));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SilentPlaybackTest,
+                         ::testing::Values(SilentCase{44100, 2, 22050, 500},
+                                           SilentCase{48000, 1, 9600, 200},
+                                           SilentCase{22050, 1, 4410, 200}),
+                         [](const ::testing::TestParamInfo<SilentCase>& info) {
+                             return "Rate" + std::to_string(info.param.rate) +
+                                    (info.param.channels == 1 ? "Mono" : "Stereo");
+                         });
+
+// On SDL's dummy driver the device consumes samples in real time: the position follows what the
+// device has played, never what was decoded ahead, and ends at the stream's end.
+TEST_F(SoundTest, AudiblePlaybackAdvancesMonotonicallyAndEnds) {
+    std::string path = WriteTone(22050);
+    ASSERT_TRUE(Start(SoundOutputDevice));
+    SoundStream* stream = SoundStreamOpenFile(path.c_str(), 43, 0);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(SoundStreamGetTime(stream), 0);
+
+    Clock::time_point beforePlay = Clock::now();
+    ASSERT_GE(SoundStreamPlay(-1, stream), 0);
+    int32_t last = 0;
+    int32_t distinct = 0;
+    while (!SoundStreamEnded(stream) && MsBetween(beforePlay, Clock::now()) < 5000) {
+        int32_t position = SoundStreamGetTime(stream);
+        Clock::time_point after = Clock::now();
+        EXPECT_GE(position, last);
+        // The dummy driver plays a 23.2 ms buffer every 23 ms or more: a few ms of drift at most,
+        // where a position of decoded frames would run a whole buffer ahead.
+        EXPECT_LE(position, MsBetween(beforePlay, after) + 12);
+        distinct += position != last;
+        last = position;
+        Sleep(1);
+    }
+    EXPECT_TRUE(SoundStreamEnded(stream));
+    EXPECT_GE(MsBetween(beforePlay, Clock::now()), 400);
+    EXPECT_EQ(SoundStreamGetTime(stream), 500);
+    // Interpolated between callbacks: many more steps than the ~22 device buffers.
+    EXPECT_GT(distinct, 60);
+    Sleep(50);
+    EXPECT_EQ(SoundStreamGetTime(stream), 500);
+    EXPECT_TRUE(SoundStreamEnded(stream));
+}
+
+TEST_F(SoundTest, ClosingDuringAudiblePlaybackStopsItAndTheSystemStartsAgain) {
+    std::string path = WriteTone(22050);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(Start(SoundOutputDevice));
+        SoundStream* stream = SoundStreamOpenFile(path.c_str(), 43, 0);
+        ASSERT_NE(stream, nullptr);
+        ASSERT_GE(SoundStreamPlay(-1, stream), 0);
+        Clock::time_point start = Clock::now();
+        while (SoundStreamGetTime(stream) < 50 && MsBetween(start, Clock::now()) < 2000)
+            Sleep(1);
+        EXPECT_GE(SoundStreamGetTime(stream), 50);
+        if (round == 0) {
+            EXPECT_TRUE(SoundStreamClose(stream));
+        }
+        SoundClose(); // round 1 leaves the stream for the close to release
+    }
+}
+
+TEST_F(SoundTest, AnInstalledClockReplacesThePosition) {
+    struct ScriptedClock : SoundClock {
+        int32_t position = 0;
+        bool ended = false;
+        int32_t Position() override { return position; }
+        bool Ended() override { return ended; }
+    } scripted;
+
+    std::string path = WriteTone(44100);
+    ASSERT_TRUE(Start(SoundOutputNone));
+    SoundStream* stream = SoundStreamOpenFile(path.c_str(), 43, 0);
+    ASSERT_NE(stream, nullptr);
+    ASSERT_GE(SoundStreamPlay(-1, stream), 0);
+
+    SetSoundClock(&scripted);
+    scripted.position = 306100;
+    EXPECT_EQ(SoundStreamGetTime(stream), 306100);
+    EXPECT_EQ(SoundStreamGetTime(nullptr), 306100);
+    EXPECT_FALSE(SoundStreamEnded(stream));
+    scripted.ended = true;
+    EXPECT_TRUE(SoundStreamEnded(stream));
+
+    SetSoundClock(nullptr);
+    Sleep(20);
+    int32_t real = SoundStreamGetTime(stream);
+    EXPECT_GE(real, 20);
+    EXPECT_LT(real, 1000);
+    EXPECT_FALSE(SoundStreamEnded(stream));
+}
