@@ -1,0 +1,102 @@
+#include "engine/mvx_WinAPI.h"
+#include "platform/GlApi.h"
+#include "shell/Program.h"
+#include "support/GlRecorder.h"
+#include "support/ScriptedClock.h"
+#include "timeline/Timeline.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+struct FrameLog : FrameObserver {
+    std::vector<int32_t> drawn;
+    std::vector<int32_t> done;
+    int32_t escapeAfter = -1; // push Escape after this many completed frames
+
+    void FrameDrawn(int32_t t) override { drawn.push_back(t); }
+    void FrameDone(int32_t t) override {
+        done.push_back(t);
+        if (static_cast<int32_t>(done.size()) == escapeAfter) {
+            SDL_Event event{};
+            event.type = SDL_KEYDOWN;
+            event.key.keysym.sym = SDLK_ESCAPE;
+            SDL_PushEvent(&event);
+        }
+    }
+};
+
+struct FrameLoopTest : ::testing::Test {
+    GlRecorder recorder;
+    ScriptedClock clock;
+    FrameLog log;
+
+    void SetUp() override {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        ClearTimeline(); // every layer empty: the loop itself is under test
+        SetSoundClock(&clock);
+        frameObserver = &log;
+        running = true;
+    }
+    void TearDown() override {
+        frameObserver = nullptr;
+        SetSoundClock(nullptr);
+        SDL_QuitSubSystem(SDL_INIT_EVENTS);
+    }
+};
+
+TEST_F(FrameLoopTest, EndsAfterFirstFrameAtOrPastEndTime) {
+    // Each read advances the clock by 1 ms, so the pacing wait returns at t + 15 and the next
+    // frame reads t + 16.
+    clock.now = 306099;
+    RunFrameLoop();
+    EXPECT_EQ(log.done, (std::vector<int32_t>{306099, 306115}));
+    EXPECT_FALSE(running);
+}
+
+TEST_F(FrameLoopTest, FrameStartsAreFifteenMillisecondsApart) {
+    clock.now = 306000;
+    RunFrameLoop();
+    for (size_t i = 1; i < log.done.size(); ++i)
+        EXPECT_GE(log.done[i] - log.done[i - 1], 15);
+}
+
+TEST_F(FrameLoopTest, EscapeFinishesTheFrameThatHandledIt) {
+    clock.now = 5000;
+    log.escapeAfter = 3;
+    RunFrameLoop();
+    // The fourth frame takes the key off the queue, is drawn, presented and finished.
+    ASSERT_EQ(log.done.size(), 4u);
+    EXPECT_EQ(log.drawn.size(), 4u);
+    EXPECT_EQ(recorder.Count("glClear"), 4u);
+}
+
+TEST_F(FrameLoopTest, ClockThatStopsEndsThePresentation) {
+    clock.now = 1000;
+    clock.stopAt = 1100;
+    RunFrameLoop();
+    EXPECT_FALSE(running);
+    EXPECT_LE(log.done.back(), 1100);
+}
+
+TEST_F(FrameLoopTest, EachFrameReadsTheClockOnceBeforeDrawing) {
+    clock.now = 42;
+    log.escapeAfter = 1;
+    RunFrameLoop();
+    EXPECT_EQ(log.drawn.front(), 42);
+    EXPECT_EQ(demoTime, log.done.back());
+}
+
+TEST_F(FrameLoopTest, WholePresentationRunsThroughInSeconds) {
+    clock.now = 0;
+    RunFrameLoop();
+    ASSERT_FALSE(log.done.empty());
+    EXPECT_GE(log.done.back(), 306100);
+    EXPECT_LT(log.done[log.done.size() - 2], 306100);
+    EXPECT_EQ(log.done.size(), 306112u / 16 + 1); // frames at 0, 16, ..., 306112
+}
+
+} // namespace

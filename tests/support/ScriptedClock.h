@@ -1,0 +1,28 @@
+// A playback position that tests script: it advances by `step` ms on every read, and can stop
+// for good at `stopAt` (a stream that has ended).
+#pragma once
+
+#include "platform/Sound.h"
+
+#include <algorithm>
+#include <climits>
+
+struct ScriptedClock : SoundClock {
+    int32_t now = 0;
+    int32_t step = 1;
+    int32_t stopAt = INT_MAX;
+    bool reportsEnd = true; // false: a stalled position that never says it ended
+
+    int32_t Position() override {
+        const int32_t value = now;
+        now = std::min(now + step, stopAt);
+        return value;
+    }
+    bool Ended() override { return reportsEnd && now >= stopAt; }
+};
+
+// Installs a clock for the lifetime of the guard.
+struct ClockGuard {
+    explicit ClockGuard(SoundClock* clock) { SetSoundClock(clock); }
+    ~ClockGuard() { SetSoundClock(nullptr); }
+};
