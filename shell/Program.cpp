@@ -13,6 +13,7 @@
 #include "timeline/Timeline.h"
 
 #include <SDL.h>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -52,11 +53,24 @@ void* LookupGl(const char* name) {
     return SDL_GL_GetProcAddress(name);
 }
 
-// Busy-waits until the playback position reaches `target`. A stream that has ended will not
-// get there: the presentation then ends after this frame instead of waiting for ever.
+// A position that has not moved for this long will not move again (a device that stopped).
+constexpr auto stallLimit = std::chrono::seconds(2);
+
+// Busy-waits until the playback position reaches `target`. A stream that has ended, or whose
+// position has stalled, will not get there: the presentation then ends after this frame.
 void WaitForPosition(int32_t target) {
-    while (SoundStreamGetTime(soundStream) < target) {
+    int32_t last = SoundStreamGetTime(soundStream);
+    auto lastMove = std::chrono::steady_clock::now();
+    while (last < target) {
         if (SoundStreamEnded(soundStream)) {
+            SendDestroy();
+            return;
+        }
+        const int32_t now = SoundStreamGetTime(soundStream);
+        if (now != last) {
+            last = now;
+            lastMove = std::chrono::steady_clock::now();
+        } else if (std::chrono::steady_clock::now() - lastMove > stallLimit) {
             SendDestroy();
             return;
         }
@@ -148,17 +162,21 @@ void Shutdown() {
     SDL_Quit();
 }
 
-int RunPresentation() {
-    BindPlatform();
-    SetDefaultSettings();
-    if (ShowConfigDialog() == -1)
-        ReportFatal("Startup Dialog", "Can`t create startup dialog");
+void StartUpAfterDialog() {
     OpenDisplay("Ostrel", screenWidth, screenHeight, colorDepth, fullscreen);
     LoadResources();
     BuildTimeline();
     gl.glClearColor(0, 0, 0, 1);
     StartSound();
     PrepareFirstFrame();
+}
+
+int RunPresentation() {
+    BindPlatform();
+    SetDefaultSettings();
+    if (ShowConfigDialog() == -1)
+        ReportFatal("Startup Dialog", "Can`t create startup dialog");
+    StartUpAfterDialog();
     RunFrameLoop();
     Shutdown();
     return 0;

@@ -30,6 +30,8 @@ void BindPlatform();
 void StartSound();
 // Steps 7 to 12 of start-up after the sound: clear colour, beat clock, stage, blending, resets.
 void PrepareFirstFrame();
+// Start-up from the opening of the display to the state of the first frame (steps 4 to 12).
+void StartUpAfterDialog();
 // Runs frames until `running` is false.
 void RunFrameLoop();
 // Closes the sound, releases the resources and the display.

@@ -100,3 +100,16 @@ TEST_F(FrameLoopTest, WholePresentationRunsThroughInSeconds) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FrameLoopTest, PositionThatStallsWithoutEndingStillEndsThePresentation) {
+    clock.now = 2000;
+    clock.stopAt = 2030;
+    clock.reportsEnd = false;
+    RunFrameLoop();
+    EXPECT_FALSE(running);
+    EXPECT_LE(log.done.back(), 2030);
+}
+
+} // namespace
