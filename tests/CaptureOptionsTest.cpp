@@ -49,7 +49,7 @@ TEST(CaptureOptions, VideoFrameTimesRoundPerFrameWithoutDrift) {
     EXPECT_EQ(VideoFrameTime(1, 60), 17);
     EXPECT_EQ(VideoFrameTime(2, 60), 33);
     EXPECT_EQ(VideoFrameTime(3, 60), 50);
-    EXPECT_EQ(VideoFrameTime(60 * 300, 60), 300000);  // still on the second after 5 minutes
+    EXPECT_EQ(VideoFrameTime(60 * 300, 60), 300000); // still on the second after 5 minutes
     for (int64_t n = 1; n < 2000; ++n)
         EXPECT_GE(VideoFrameTime(n, 60) - VideoFrameTime(n - 1, 60), 16);
 }

@@ -31,7 +31,7 @@ struct Capture : FrameObserver {
     const CaptureOptions& options;
     VirtualClock clock;
     int64_t frame = 0;
-    size_t nextTime = 0;  // index into options.times
+    size_t nextTime = 0; // index into options.times
     VideoPipe video;
     CaptureStats stats;
     Clock::time_point lastFrameEnd;
@@ -123,8 +123,8 @@ int main(int argc, char** argv) {
 
     Capture capture(options);
     if (options.mode == CaptureMode::Video &&
-        !capture.video.Open(options.videoPath, "data/velmorath.mp3", options.width,
-                            options.height, options.fps, error))
+        !capture.video.Open(options.videoPath, "data/velmorath.mp3", options.width, options.height,
+                            options.fps, error))
         return Fail(error);
 
     BindPlatform();
@@ -156,7 +156,8 @@ int main(int argc, char** argv) {
         return Fail("no frame at or after " + std::to_string(options.times[capture.nextTime]) +
                     " ms: the presentation ends at " + std::to_string(presentationEnd) + " ms");
     if (options.mode == CaptureMode::Stats) {
-        const double wall = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+        const double wall =
+            std::chrono::duration<double, std::milli>(Clock::now() - started).count();
         capture.stats.Print(stdout, options.width, options.height, wall);
     }
     return 0;

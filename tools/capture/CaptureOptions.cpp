@@ -96,8 +96,9 @@ bool ParseCaptureOptions(int argc, const char* const* argv, CaptureOptions& opti
         error = "--times needs --out DIR";
         return false;
     }
-    options.mode = haveTimes ? CaptureMode::Frames : haveVideo ? CaptureMode::Video
-                                                               : CaptureMode::Stats;
+    options.mode = haveTimes   ? CaptureMode::Frames
+                   : haveVideo ? CaptureMode::Video
+                               : CaptureMode::Stats;
     return true;
 }
 

@@ -11,10 +11,10 @@ struct CaptureOptions {
     CaptureMode mode = CaptureMode::Frames;
     int32_t width = 800;
     int32_t height = 600;
-    std::vector<int32_t> times;  // ms, ascending (frames mode)
-    std::string outDir;          // frames mode
-    std::string videoPath;       // video mode
-    int32_t fps = 60;            // video mode
+    std::vector<int32_t> times; // ms, ascending (frames mode)
+    std::string outDir;         // frames mode
+    std::string videoPath;      // video mode
+    int32_t fps = 60;           // video mode
 };
 
 // Parses argv; false with `error` set when the line is not understood.

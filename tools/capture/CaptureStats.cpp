@@ -11,8 +11,9 @@ struct Scene {
 };
 
 const Scene scenes[10] = {
-    {0, "opening"}, {13000, "tiles"},   {42000, "tunnel"},  {58330, "gem"},  {106100, "glow ball"},
-    {154000, "ribbon"}, {206810, "plates"}, {219400, "urchin"}, {252300, "tube"}, {291000, "finale"},
+    {0, "opening"},        {13000, "tiles"},   {42000, "tunnel"},  {58330, "gem"},
+    {106100, "glow ball"}, {154000, "ribbon"}, {206810, "plates"}, {219400, "urchin"},
+    {252300, "tube"},      {291000, "finale"},
 };
 
 } // namespace
@@ -25,7 +26,9 @@ int SceneOf(int32_t t) {
     return scene;
 }
 
-const char* SceneName(int scene) { return scenes[scene].name; }
+const char* SceneName(int scene) {
+    return scenes[scene].name;
+}
 
 double Percentile(std::vector<double> values, double p) {
     if (values.empty())
@@ -35,7 +38,9 @@ double Percentile(std::vector<double> values, double p) {
     return values[std::min(values.size() - 1, rank == 0 ? 0 : rank - 1)];
 }
 
-void CaptureStats::Add(int32_t t, double ms) { frameMs[SceneOf(t)].push_back(ms); }
+void CaptureStats::Add(int32_t t, double ms) {
+    frameMs[SceneOf(t)].push_back(ms);
+}
 
 void CaptureStats::Print(FILE* out, int32_t width, int32_t height, double wallMs) const {
     std::fprintf(out, "Frame times at %dx%d (draw and present, ms)\n\n", width, height);

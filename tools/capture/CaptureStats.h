@@ -6,8 +6,8 @@
 #include <vector>
 
 struct CaptureStats {
-    std::vector<double> frameMs[10];  // one list per scene
-    double startUpMs = 0;             // process start to the first frame
+    std::vector<double> frameMs[10]; // one list per scene
+    double startUpMs = 0;            // process start to the first frame
 
     void Add(int32_t t, double ms);
     void Print(FILE* out, int32_t width, int32_t height, double wallMs) const;
