@@ -13,7 +13,15 @@ struct SpeckField {
     DynamicTexture* speckTexture = nullptr;
     DynamicTexture* streakTexture = nullptr;
 
+    // Both textures generated and uploaded; the random draws come in a fixed order.
     static SpeckField* Create(int32_t speckCount, int32_t textureSize, int32_t strokeLength,
                               int32_t brightnessSpread);
     void Release();
 };
+
+// One speck around the centre draw (cx, cy): strokeLength opaque grey pixels in column cx - 1
+// or left of it, row cy - 1 or above it; two draws per pixel. Pixels outside are dropped.
+void DrawSpeck(DynamicTexture& texture, int32_t cx, int32_t cy, uint8_t grey, int32_t strokeLength);
+// One vertical streak of the given length up from the last row in a randomly drawn column,
+// fading from nearly full to zero brightness and opacity.
+void DrawStreak(DynamicTexture& texture, int32_t length);
