@@ -14,7 +14,13 @@ template <typename T> double AsNumber(T value) {
         return static_cast<double>(value);
 }
 
+GlCall discarded;
+
 template <typename... Args> GlCall& Record(const char* name, Args... args) {
+    if (activeRecorder->keep && !activeRecorder->keep(name)) {
+        discarded.args.clear();
+        return discarded;
+    }
     activeRecorder->calls.push_back(GlCall{name, {AsNumber(args)...}, {}});
     return activeRecorder->calls.back();
 }

@@ -17,6 +17,8 @@ struct GlCall {
 struct GlRecorder {
     std::vector<GlCall> calls;
     uint32_t nextTextureName = 1;
+    // When set, only calls whose name it accepts are stored (long runs keep what they check).
+    bool (*keep)(const char* name) = nullptr;
 
     GlRecorder();
     ~GlRecorder();

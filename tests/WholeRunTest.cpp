@@ -1,0 +1,157 @@
+// The whole presentation through the real frame loop, on a scripted clock, with the recording
+// GL table: what every scene set-up and the shutdown leave behind.
+#include "engine/ImageTexture.h"
+#include "engine/mvx_WinAPI.h"
+#include "shell/Program.h"
+#include "shell/Resources.h"
+#include "support/GlRecorder.h"
+#include "support/ScriptedClock.h"
+#include "timeline/Random.h"
+#include "timeline/Schedule.h"
+#include "timeline/Timeline.h"
+
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+bool KeepTextureCalls(const char* name) {
+    return std::strcmp(name, "glDeleteTextures") == 0 || std::strcmp(name, "glBindTexture") == 0;
+}
+
+struct StageLog : FrameObserver {
+    std::vector<int32_t> stages;
+    void FrameDone(int32_t) override {
+        if (stages.empty() || stages.back() != sceneStage)
+            stages.push_back(sceneStage);
+    }
+};
+
+struct Slot {
+    const char* name;
+    TextureSlot* slot;
+    bool releasedByScene;
+};
+
+const Slot slots[] = {
+    {"loading", &texLoading, true},
+    {"dirt", &texDirt, false},
+    {"dirt2", &texDirt2, false},
+    {"dirt3", &texDirt3, false},
+    {"dirt4", &texDirt4, false},
+    {"dirt5", &texDirt5, false},
+    {"flare", &texFlare, false},
+    {"p1", &texP1, true},
+    {"p2", &texP2, true},
+    {"p3", &texP3, false},
+    {"alogo", &texAlogo, false},
+    {"aleft", &texAleft, false},
+    {"aright", &texAright, false},
+    {"bneedles1", &texBneedles1, true},
+    {"bneedles4", &texBneedles4, true},
+    {"bhand1", &texBhand1, true},
+    {"bhand4", &texBhand4, true},
+    {"bCry1", &texBCry1, true},
+    {"bCry4", &texBCry4, true},
+    {"bScream1", &texBScream1, true},
+    {"bScream4", &texBScream4, true},
+    {"bScream5", &texBScream5, true},
+};
+
+// Deletions per texture name among the calls from `first` on.
+std::map<double, int> DeletionsFrom(const GlRecorder& recorder, size_t first) {
+    std::map<double, int> count;
+    for (size_t i = first; i < recorder.calls.size(); ++i)
+        if (recorder.calls[i].name == "glDeleteTextures")
+            ++count[recorder.calls[i].args[1]];
+    return count;
+}
+
+struct InBuildFolder {
+    std::string previous = std::filesystem::current_path();
+    InBuildFolder() { std::filesystem::current_path(OSTREL_BUILD_DIR); }
+    ~InBuildFolder() { std::filesystem::current_path(previous); }
+};
+
+TEST(WholeRun, EverySetUpRunsOnceAndEveryTextureIsReleasedOnce) {
+    if (!std::filesystem::exists(OSTREL_BUILD_DIR "/data/bScream5.zrk"))
+        GTEST_SKIP() << "data/ has not been built";
+    InBuildFolder folder;
+    GlRecorder recorder;
+    recorder.keep = KeepTextureCalls;
+    ResetRandom();
+    displayWidth = 800;
+    displayHeight = 600;
+    LoadResources();
+    std::map<std::string, double> nameOf;
+    for (const Slot& s : slots)
+        nameOf[s.name] = (*s.slot)->glName;
+    ClearTimeline();
+    BuildTimeline();
+    PrepareFirstFrame();
+
+    ScriptedClock clock;
+    ClockGuard guard(&clock);
+    StageLog log;
+    frameObserver = &log;
+    running = true;
+    const size_t runStart = recorder.calls.size();
+    RunFrameLoop();
+    frameObserver = nullptr;
+    const size_t shutdownStart = recorder.calls.size();
+    ReleaseResources();
+
+    EXPECT_EQ(log.stages,
+              (std::vector<int32_t>{1, 11, 12, 13, 21, 31, 41, 43, 44, 45, 46, 51, 61, 71, 990}));
+    const std::map<double, int> duringRun = DeletionsFrom(recorder, runStart);
+    const std::map<double, int> atShutdown = DeletionsFrom(recorder, shutdownStart);
+    int releasedByScenes = 0, releasedAtShutdown = 0;
+    for (const Slot& s : slots) {
+        const double name = nameOf[s.name];
+        const int inRun = duringRun.count(name) ? duringRun.at(name) : 0;
+        const int atEnd = atShutdown.count(name) ? atShutdown.at(name) : 0;
+        EXPECT_EQ(inRun, 1) << s.name << " deleted " << inRun << " times in all";
+        EXPECT_EQ(atEnd, s.releasedByScene ? 0 : 1) << s.name;
+        releasedByScenes += inRun - atEnd;
+        releasedAtShutdown += atEnd;
+    }
+    EXPECT_EQ(releasedByScenes, 12);
+    EXPECT_EQ(releasedAtShutdown, 10);
+}
+
+TEST(WholeRun, NoReleasedTextureIsEverBoundAgain) {
+    if (!std::filesystem::exists(OSTREL_BUILD_DIR "/data/bScream5.zrk"))
+        GTEST_SKIP() << "data/ has not been built";
+    InBuildFolder folder;
+    GlRecorder recorder;
+    recorder.keep = KeepTextureCalls;
+    ResetRandom();
+    displayWidth = 800;
+    displayHeight = 600;
+    LoadResources();
+    ClearTimeline();
+    BuildTimeline();
+    PrepareFirstFrame();
+    ScriptedClock clock;
+    clock.step = 7; // coarse frames: about 105 ms apart, as on a slow machine
+    ClockGuard guard(&clock);
+    running = true;
+    RunFrameLoop();
+    ReleaseResources();
+
+    std::set<double> deleted;
+    for (const GlCall& call : recorder.calls) {
+        if (call.name == "glDeleteTextures")
+            deleted.insert(call.args[1]);
+        else if (call.name == "glBindTexture" && call.args[1] != 0)
+            EXPECT_EQ(deleted.count(call.args[1]), 0u) << "bound deleted texture " << call.args[1];
+    }
+}
+
+} // namespace
