@@ -1,5 +1,13 @@
-// The logo finale.
+// The logo finale on white: the logo in the centre, two image strips beside it that fade in and
+// out showing one half of their pictures, then everything fades out.
 #pragma once
+
+#include "shell/Resources.h"
+
+extern TextureSlot* logoImage;
+extern TextureSlot* leftImage;
+extern TextureSlot* rightImage;
+extern double logoAlpha, leftAlpha, rightAlpha;
 
 void LogoSceneStart();
 void DrawLogoA();

@@ -1,4 +1,4 @@
-// The quiet plates.
+// The quiet plates: two faint pulsing dirt plates and a small one turning close to the viewer.
 #pragma once
 
 void PlateSceneStart();

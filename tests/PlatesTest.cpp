@@ -1,0 +1,165 @@
+#include "effects/Plates.h"
+#include "effects/RenderState.h"
+#include "effects/SceneState.h"
+#include "engine/ImageTexture.h"
+#include "shell/Resources.h"
+#include "support/GlRecorder.h"
+#include "timeline/Timeline.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct SlotName {
+    TextureSlot* slot;
+    uint32_t glName;
+};
+
+const SlotName plateSlots[] = {{&texBScream1, 41}, {&texBScream4, 44}, {&texBScream5, 45},
+                               {&texP2, 52},       {&texDirt3, 63},    {&texDirt5, 65}};
+
+struct PlatesTest : ::testing::Test {
+    GlRecorder rec;
+
+    void SetUp() override {
+        BuildCircleTables();
+        for (const SlotName& s : plateSlots) {
+            *s.slot = new ImageTexture;
+            (*s.slot)->glName = s.glName;
+        }
+        sceneStage = 46;
+        scenePosX = scenePosY = scenePosZ = 7;
+        sceneAngleX = sceneAngleY = sceneAngleZ = 7;
+        sceneCounterA = sceneCounterB = sceneCounterC = 1;
+    }
+    void TearDown() override {
+        for (const SlotName& s : plateSlots) {
+            delete *s.slot;
+            *s.slot = nullptr;
+        }
+    }
+};
+
+std::vector<std::string> CallLines(const GlRecorder& rec) {
+    std::vector<std::string> lines;
+    for (const GlCall& call : rec.calls)
+        lines.push_back(FormatCall(call));
+    return lines;
+}
+
+std::vector<std::string> TexQuadLines(const std::string& s) {
+    return {"glBegin(7)",
+            "glNormal3f(0, 0, 1)",
+            "glTexCoord2f(0, 1)",
+            "glVertex3f(-" + s + ", -" + s + ", 0)",
+            "glTexCoord2f(1, 1)",
+            "glVertex3f(" + s + ", -" + s + ", 0)",
+            "glTexCoord2f(1, 0)",
+            "glVertex3f(" + s + ", " + s + ", 0)",
+            "glTexCoord2f(0, 0)",
+            "glVertex3f(-" + s + ", " + s + ", 0)",
+            "glEnd()"};
+}
+
+void Append(std::vector<std::string>& to, const std::vector<std::string>& more) {
+    to.insert(to.end(), more.begin(), more.end());
+}
+
+TEST_F(PlatesTest, SceneStartRestoresAdditiveBlendAndReleasesScreamTextures) {
+    PlateSceneStart();
+
+    EXPECT_EQ(sceneStage, 51);
+    const std::vector<std::string> expected = {"glBlendFunc(770, 1)", "glDeleteTextures(1, 41)",
+                                               "glDeleteTextures(1, 44)", "glDeleteTextures(1, 45)",
+                                               "glDeleteTextures(1, 52)"};
+    EXPECT_EQ(CallLines(rec), expected) << rec.Dump();
+    EXPECT_EQ(texBScream1, nullptr);
+    EXPECT_EQ(texBScream4, nullptr);
+    EXPECT_EQ(texBScream5, nullptr);
+    EXPECT_EQ(texP2, nullptr);
+    ASSERT_NE(texDirt3, nullptr);
+    ASSERT_NE(texDirt5, nullptr);
+
+    for (double v : {scenePosX, scenePosY, scenePosZ, sceneAngleX, sceneAngleY, sceneAngleZ})
+        EXPECT_EQ(v, 0);
+    EXPECT_EQ(sceneCounterA, 540);
+    EXPECT_EQ(sceneCounterB, 540);
+    EXPECT_EQ(sceneCounterC, 540);
+
+    // The rest of the span finds the stage raised and leaves everything alone.
+    rec.Clear();
+    sceneCounterA = 700;
+    PlateSceneStart();
+    EXPECT_TRUE(rec.calls.empty());
+    EXPECT_EQ(sceneCounterA, 700);
+}
+
+TEST_F(PlatesTest, CountersWrapToTwentyAfterReaching1270) {
+    struct Case {
+        int32_t a, nextA, b, nextB;
+    };
+    const Case cases[] = {
+        {540, 541, 540, 542}, {1269, 1270, 1268, 1270}, {1270, 20, 1270, 20}, {20, 21, 20, 22}};
+    for (const Case& c : cases) {
+        sceneCounterA = c.a;
+        sceneCounterB = c.b;
+        PlateUpdate();
+        EXPECT_EQ(sceneCounterA, c.nextA) << c.a;
+        EXPECT_EQ(sceneCounterB, c.nextB) << c.b;
+        // The alphas read the tables at the counters' values before the step.
+        EXPECT_DOUBLE_EQ(scenePosX, std::fabs(2 * circleCos[c.a])) << c.a;
+        EXPECT_DOUBLE_EQ(scenePosZ, std::fabs(circleCos[c.b])) << c.b;
+    }
+}
+
+TEST_F(PlatesTest, CountersStayInTableAndNeverHandTheUrchinAPendingFlag) {
+    PlateSceneStart();
+    // Longer than the scene lasts at the fastest frame rate (12.6 s at 15 ms per frame).
+    for (int frame = 1; frame <= 3000; ++frame) {
+        PlateUpdate();
+        ASSERT_GE(sceneCounterA, 20);
+        ASSERT_LE(sceneCounterA, 1270);
+        ASSERT_GE(sceneCounterB, 20);
+        ASSERT_LE(sceneCounterB, 1270);
+        ASSERT_EQ(sceneCounterB % 2, 0) << frame;
+        ASSERT_EQ(sceneCounterC, 540);
+        ASSERT_LE(scenePosX, 0.4);
+        ASSERT_LE(scenePosZ, 0.2);
+    }
+    EXPECT_NEAR(sceneAngleX, 3000 * 0.08, 1e-9);
+    EXPECT_EQ(sceneAngleY, 0);
+    EXPECT_EQ(sceneAngleZ, 0);
+}
+
+TEST_F(PlatesTest, PlatesAreInvisibleAtARightAngle) {
+    // Index 315 is 1.57 rad, the entry nearest a right angle.
+    sceneCounterA = 315;
+    sceneCounterB = 315;
+    PlateUpdate();
+    EXPECT_LT(scenePosX, 0.002);
+    EXPECT_LT(scenePosZ, 0.001);
+}
+
+TEST_F(PlatesTest, DrawsTwoDirtPlatesAndTheTurningSmallPlate) {
+    scenePosX = 0.25;
+    scenePosZ = 0.125;
+    sceneAngleX = 12.5;
+    DrawPlates();
+
+    std::vector<std::string> expected = {"glLoadIdentity()", "glTranslatef(-0.3, -0.5, -5)",
+                                         "glEnable(3553)", "glBindTexture(3553, 63)",
+                                         "glColor4f(1, 1, 1, 0.125)"};
+    Append(expected, TexQuadLines("3.4"));
+    Append(expected, {"glTranslatef(0, 0, -0.1)", "glColor4f(1, 1, 1, 0.25)"});
+    Append(expected, TexQuadLines("2.4"));
+    Append(expected, {"glLoadIdentity()", "glTranslatef(0, 0, -1.2)", "glBindTexture(3553, 65)",
+                      "glColor4f(1, 1, 1, 0.5)", "glRotatef(12.5, 0, 0, 1)"});
+    Append(expected, TexQuadLines("0.8"));
+    expected.push_back("glDisable(3553)");
+    EXPECT_EQ(CallLines(rec), expected) << rec.Dump();
+}
+
+} // namespace
