@@ -3,6 +3,7 @@
 #include "effects/SceneState.h"
 #include "engine/ImageTexture.h"
 #include "shell/Resources.h"
+#include "support/GlLines.h"
 #include "support/GlRecorder.h"
 #include "timeline/Timeline.h"
 
@@ -42,31 +43,6 @@ struct PlatesTest : ::testing::Test {
         }
     }
 };
-
-std::vector<std::string> CallLines(const GlRecorder& rec) {
-    std::vector<std::string> lines;
-    for (const GlCall& call : rec.calls)
-        lines.push_back(FormatCall(call));
-    return lines;
-}
-
-std::vector<std::string> TexQuadLines(const std::string& s) {
-    return {"glBegin(7)",
-            "glNormal3f(0, 0, 1)",
-            "glTexCoord2f(0, 1)",
-            "glVertex3f(-" + s + ", -" + s + ", 0)",
-            "glTexCoord2f(1, 1)",
-            "glVertex3f(" + s + ", -" + s + ", 0)",
-            "glTexCoord2f(1, 0)",
-            "glVertex3f(" + s + ", " + s + ", 0)",
-            "glTexCoord2f(0, 0)",
-            "glVertex3f(-" + s + ", " + s + ", 0)",
-            "glEnd()"};
-}
-
-void Append(std::vector<std::string>& to, const std::vector<std::string>& more) {
-    to.insert(to.end(), more.begin(), more.end());
-}
 
 TEST_F(PlatesTest, SceneStartRestoresAdditiveBlendAndReleasesScreamTextures) {
     PlateSceneStart();
@@ -152,12 +128,13 @@ TEST_F(PlatesTest, DrawsTwoDirtPlatesAndTheTurningSmallPlate) {
     std::vector<std::string> expected = {"glLoadIdentity()", "glTranslatef(-0.3, -0.5, -5)",
                                          "glEnable(3553)", "glBindTexture(3553, 63)",
                                          "glColor4f(1, 1, 1, 0.125)"};
-    Append(expected, TexQuadLines("3.4"));
-    Append(expected, {"glTranslatef(0, 0, -0.1)", "glColor4f(1, 1, 1, 0.25)"});
-    Append(expected, TexQuadLines("2.4"));
-    Append(expected, {"glLoadIdentity()", "glTranslatef(0, 0, -1.2)", "glBindTexture(3553, 65)",
-                      "glColor4f(1, 1, 1, 0.5)", "glRotatef(12.5, 0, 0, 1)"});
-    Append(expected, TexQuadLines("0.8"));
+    AppendLines(expected, TexQuadLines("3.4"));
+    AppendLines(expected, {"glTranslatef(0, 0, -0.1)", "glColor4f(1, 1, 1, 0.25)"});
+    AppendLines(expected, TexQuadLines("2.4"));
+    AppendLines(expected,
+                {"glLoadIdentity()", "glTranslatef(0, 0, -1.2)", "glBindTexture(3553, 65)",
+                 "glColor4f(1, 1, 1, 0.5)", "glRotatef(12.5, 0, 0, 1)"});
+    AppendLines(expected, TexQuadLines("0.8"));
     expected.push_back("glDisable(3553)");
     EXPECT_EQ(CallLines(rec), expected) << rec.Dump();
 }
