@@ -48,17 +48,16 @@ int32_t NextTubeCounter(int32_t counter) {
 
 } // namespace
 
-// Extended precision for the sums; the tables keep singles.
+// Six sines per ring in double precision; the tables keep singles.
 void ComputeTubeProfile(double t) {
-    const long double T = t;
     for (int i = 0; i < tubeRingCount; ++i) {
-        const long double r = i;
-        tubeTwist[i] = static_cast<float>(0.35L * std::sin(0.78L * T + r / 12) +
-                                          0.35L * std::sin(-1.23L * T + r / 18));
-        tubeRadius[i] = static_cast<float>(0.15L * std::sin(-0.8L * T + r / 3) +
-                                           0.3L * std::sin(r / 8 + T) + 0.8L);
-        tubeOffset[i] = static_cast<float>(0.25L * std::sin(1.23L * T + r / 5) +
-                                           0.3L * std::sin(0.9L * T + r / 6));
+        const double r = i;
+        tubeTwist[i] = static_cast<float>(0.35 * std::sin(0.78 * t + r / 12) +
+                                          0.35 * std::sin(-1.23 * t + r / 18));
+        tubeRadius[i] =
+            static_cast<float>(0.15 * std::sin(-0.8 * t + r / 3) + 0.3 * std::sin(r / 8 + t) + 0.8);
+        tubeOffset[i] =
+            static_cast<float>(0.25 * std::sin(1.23 * t + r / 5) + 0.3 * std::sin(0.9 * t + r / 6));
     }
 }
 
