@@ -1,0 +1,54 @@
+// Per-frame cost of the heaviest late scenes: the urchin's 501 sprites with their matrix set-ups
+// and the tube's profile of six sines per ring and its two passes of 1071 quads.
+#include "NullGl.h"
+
+#include "effects/RenderState.h"
+#include "effects/SceneState.h"
+#include "effects/Tube.h"
+#include "effects/Urchin.h"
+#include "timeline/Timeline.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void BM_UrchinFrame(benchmark::State& state) {
+    NullGl nullGl;
+    BuildCircleTables();
+    sceneStage = 51;
+    demoTime = 219400;
+    UrchinSceneStart();
+    for (auto _ : state) {
+        DrawUrchin();
+        UrchinUpdate();
+        demoTime += 15;
+    }
+}
+BENCHMARK(BM_UrchinFrame);
+
+void BM_TubeProfile(benchmark::State& state) {
+    double t = 252.3;
+    for (auto _ : state) {
+        ComputeTubeProfile(t);
+        benchmark::DoNotOptimize(tubeRadius);
+        t += 0.015;
+    }
+}
+BENCHMARK(BM_TubeProfile);
+
+void BM_TubeFrame(benchmark::State& state) {
+    NullGl nullGl;
+    BuildCircleTables();
+    BuildRingTables();
+    sceneStage = 61;
+    demoTime = 252300;
+    TubeSceneStart();
+    for (auto _ : state) {
+        DrawTube();
+        TubeUpdate();
+        demoTime += 15;
+    }
+}
+BENCHMARK(BM_TubeFrame);
+
+} // namespace
