@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# Fresh machine to full test run: set up, build, run every test headless.
+# Fresh machine to full test run: set up, build, run every test headless, then the unit and
+# integration tests once more under AddressSanitizer, LeakSanitizer and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
-cd build
-ctest --output-on-failure -j2 "$@"
+(cd build && ctest --output-on-failure -j2 "$@")
+
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOSTREL_SANITIZE=ON >/dev/null
+cmake --build build-asan -j"$(nproc)" --target ostrel_tests
+cd build-asan
+OSTREL_DATA_FOLDER="$PWD/../build" OSTREL_QUIET_BOXES=1 SDL_AUDIODRIVER=dummy \
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    ./tests/ostrel_tests --gtest_brief=1

@@ -10,6 +10,7 @@
 #include "timeline/Schedule.h"
 #include "timeline/Timeline.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -73,14 +74,22 @@ std::map<double, int> DeletionsFrom(const GlRecorder& recorder, size_t first) {
     return count;
 }
 
+// The folder holding data/: this build's, or another build's named by OSTREL_DATA_FOLDER.
+std::string DataFolder() {
+    const char* other = std::getenv("OSTREL_DATA_FOLDER");
+    return other ? other : OSTREL_BUILD_DIR;
+}
+
+bool HaveData() { return std::filesystem::exists(DataFolder() + "/data/bScream5.zrk"); }
+
 struct InBuildFolder {
     std::string previous = std::filesystem::current_path();
-    InBuildFolder() { std::filesystem::current_path(OSTREL_BUILD_DIR); }
+    InBuildFolder() { std::filesystem::current_path(DataFolder()); }
     ~InBuildFolder() { std::filesystem::current_path(previous); }
 };
 
 TEST(WholeRun, EverySetUpRunsOnceAndEveryTextureIsReleasedOnce) {
-    if (!std::filesystem::exists(OSTREL_BUILD_DIR "/data/bScream5.zrk"))
+    if (!HaveData())
         GTEST_SKIP() << "data/ has not been built";
     InBuildFolder folder;
     GlRecorder recorder;
@@ -126,7 +135,7 @@ TEST(WholeRun, EverySetUpRunsOnceAndEveryTextureIsReleasedOnce) {
 }
 
 TEST(WholeRun, NoReleasedTextureIsEverBoundAgain) {
-    if (!std::filesystem::exists(OSTREL_BUILD_DIR "/data/bScream5.zrk"))
+    if (!HaveData())
         GTEST_SKIP() << "data/ has not been built";
     InBuildFolder folder;
     GlRecorder recorder;
