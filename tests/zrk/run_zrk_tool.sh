@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# The zrk tool end to end: encode generated PGM/PPM pictures, look into and decode the files,
+# and fail cleanly (message with the file name on stderr, non-zero status, no crash) on bad input.
+set -u
+zrk=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Expects success; keeps stdout in out.txt.
+ok() { "$zrk" "$@" >out.txt 2>err.txt || fail "zrk $* exited $?: $(cat err.txt)"; }
+# Expects a clean failure that names $1 on stderr.
+refused() {
+    local name=$1
+    shift
+    "$zrk" "$@" >out.txt 2>err.txt
+    local code=$?
+    if [ "$code" -eq 0 ] || [ "$code" -ge 128 ]; then
+        fail "zrk $* exited $code"
+    elif ! grep -q -- "$name" err.txt; then
+        fail "zrk $*: stderr does not name $name: $(cat err.txt)"
+    fi
+}
+
+# A 64 x 32 grey and colour picture with gradients and a bright block.
+picture() {
+    local magic=$1 channels=$2
+    printf '%s\n64 32\n255\n' "$magic"
+    awk -v c="$channels" 'BEGIN {
+        for (y = 0; y < 32; y++) for (x = 0; x < 64; x++) for (k = 0; k < c; k++) {
+            v = int(x * (2 + k) + y * 3 + ((x > 20 && x < 40 && y > 8) ? 60 : 0)) % 256
+            printf "%c", v
+        }
+    }'
+}
+LC_ALL=C picture P5 1 >grey.pgm
+LC_ALL=C picture P6 3 >colour.ppm
+
+ok encode grey.pgm grey.zrk
+grep -q "PSNR" out.txt && grep -q "compression ratio" out.txt || fail "encode prints no PSNR/ratio"
+ok encode --levels 2 --bits 6 --threshold 1.5 colour.ppm colour.zrk
+grep -q "colour" out.txt || fail "colour input did not give a colour file"
+ok info colour.zrk
+grep -q "bitsPerPixel  24" out.txt || fail "info: $(cat out.txt)"
+ok info grey.zrk
+grep -q "bitsPerPixel  8" out.txt || fail "info: $(cat out.txt)"
+ok decode grey.zrk grey.png
+ok decode grey.zrk grey-out.pgm
+ok decode colour.zrk colour.png
+ok decode colour.zrk colour-out.ppm
+ok decode grey.zrk grey-as.ppm
+[ "$(head -c 2 grey-out.pgm)" = "P5" ] || fail "decoded PGM has no P5 magic"
+[ "$(head -c 2 colour-out.ppm)" = "P6" ] || fail "decoded PPM has no P6 magic"
+[ "$(stat -c %s colour-out.ppm)" -eq $((13 + 64 * 32 * 3)) ] || fail "decoded PPM size"
+ok encode colour.png again.zrk # PNG input
+ok encode grey-out.pgm grey-again.zrk
+
+# Bad files and arguments.
+refused missing.zrk decode missing.zrk x.png
+refused missing.zrk info missing.zrk
+head -c 200 colour.zrk >short.zrk
+refused short.zrk decode short.zrk x.png
+refused short.zrk info short.zrk
+{ head -c 7 grey.zrk; printf '\x10'; tail -c +9 grey.zrk; } >sixteen.zrk
+refused sixteen.zrk decode sixteen.zrk x.png
+{ head -c 8 grey.zrk; printf '\x11'; tail -c +10 grey.zrk; } >levels.zrk
+refused levels.zrk decode levels.zrk x.png
+head -c 40 /dev/urandom >noise.zrk
+refused noise.zrk decode noise.zrk x.png
+refused out.jpg decode colour.zrk out.jpg
+refused grey.pgm encode --levels 9 grey.pgm x.zrk
+refused nothere.pgm encode nothere.pgm x.zrk
+refused grey.zrk encode grey.zrk x.zrk
+refused usage encode --bits 9 grey.pgm x.zrk
+refused usage frobnicate
+refused pgm decode colour.zrk out.pgm
+refused x.zrk encode grey.pgm /nonexistent/x.zrk
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures failures"
+    exit 1
+fi
+echo "zrk tool: all checks passed"
