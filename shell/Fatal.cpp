@@ -20,13 +20,13 @@ void ShowBox(const char* caption, const char* text, SDL_Window* owner) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, owner);
 }
 
-[[noreturn]] void EndProgram(int code) {
+} // namespace
+
+void EndProgram(int32_t code) {
     UnbindGlTable();
     SDL_Quit();
     std::exit(code);
 }
-
-} // namespace
 
 void ShowMessageBox(const char* caption, const char* text) {
     ShowBox(caption, text, nullptr);

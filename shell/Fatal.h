@@ -11,6 +11,9 @@
 // then exit code N.
 [[noreturn]] void RunTimeError(int32_t number, const void* address);
 
+// Ends the program with the given exit code, releasing what start-up bound.
+[[noreturn]] void EndProgram(int32_t code);
+
 // Shows a message box with an OK button and waits, or only writes to standard error when the
 // environment asks for quiet boxes (headless tests) or no display can show one.
 void ShowMessageBox(const char* caption, const char* text);

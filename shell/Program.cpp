@@ -14,6 +14,7 @@
 
 #include <SDL.h>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -95,6 +96,16 @@ void RunFrame() {
     WaitForPosition(t + framePacing);
 }
 
+// Tests read what reached the display from standard error.
+void TraceSettings() {
+    const char* trace = std::getenv("OSTREL_TRACE_SETTINGS");
+    if (!trace || std::string(trace) != "1")
+        return;
+    std::fprintf(stderr, "settings: %d x %d, %d bits, fullscreen %d, music %d\n", screenWidth,
+                 screenHeight, colorDepth, fullscreen ? 1 : 0, musicEnabled ? 1 : 0);
+    std::fflush(stderr);
+}
+
 } // namespace
 
 const char* SoundErrorText(int32_t code) {
@@ -163,6 +174,7 @@ void Shutdown() {
 }
 
 void StartUpAfterDialog() {
+    TraceSettings();
     OpenDisplay("Ostrel", screenWidth, screenHeight, colorDepth, fullscreen);
     LoadResources();
     BuildTimeline();
