@@ -9,7 +9,7 @@ PACKAGES=(
     mesa-common-dev libgl1-mesa-dri libglu1-mesa-dev libegl1
     libgtest-dev libgmock-dev libbenchmark-dev
     libfreetype-dev fonts-dejavu-core
-    xvfb xauth xdotool x11-utils ffmpeg
+    xvfb xauth xdotool x11-utils ffmpeg openbox
 )
 
 missing=()
