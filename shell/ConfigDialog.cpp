@@ -235,15 +235,19 @@ DialogBaseUnits MeasureBaseUnits(PangoFontDescription* font) {
 // Compact controls, so that they fit the sizes the template gives them.
 void ApplyStyle(const DialogTemplate& layout) {
     const std::string css =
-        ".ostrel-config, .ostrel-config * { font-family: \"" + layout.fontName +
+        "* { font-family: \"" + layout.fontName +
         "\"; font-size: " + std::to_string(layout.fontPoints) +
         "pt; }\n"
         ".ostrel-config button { padding: 0 4px; min-height: 0; min-width: 0; }\n"
         ".ostrel-config combobox button { padding: 0 2px 0 4px; }\n"
+        // A drop-down list opens below the box, as a list.
+        ".ostrel-config combobox { -GtkComboBox-appears-as-list: true; }\n"
         ".ostrel-config checkbutton { padding: 0; min-height: 0; }\n"
         ".ostrel-config check { min-width: 11px; min-height: 11px; margin: 0 4px 0 0; }\n"
         ".ostrel-config frame > border { border-radius: 0; }\n"
-        ".ostrel-config frame > label { margin: 0 2px 0 5px; }\n";
+        ".ostrel-config frame > label { margin: 0 2px 0 5px; }\n"
+        // The default button stands out by its darker border.
+        ".ostrel-config button.default { border-color: #3c3c3c; }\n";
     GtkCssProvider* provider = gtk_css_provider_new();
     gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
     gtk_style_context_add_provider_for_screen(gdk_screen_get_default(),
