@@ -82,9 +82,8 @@ void BuildRingTables() {
     }
 }
 
-void TexQuad(double s) {
+void TexQuadCorners(double s) {
     const auto h = static_cast<GLfloat>(s);
-    gl.glBegin(GL_QUADS);
     gl.glNormal3f(0, 0, 1);
     gl.glTexCoord2f(0, 1);
     gl.glVertex3f(-h, -h, 0);
@@ -94,5 +93,10 @@ void TexQuad(double s) {
     gl.glVertex3f(h, h, 0);
     gl.glTexCoord2f(0, 0);
     gl.glVertex3f(-h, h, 0);
+}
+
+void TexQuad(double s) {
+    gl.glBegin(GL_QUADS);
+    TexQuadCorners(s);
     gl.glEnd();
 }

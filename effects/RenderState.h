@@ -24,3 +24,5 @@ void BuildRingTables();
 
 // A textured square of half-size s in the plane z = 0, texture t = 0 at the top edge.
 void TexQuad(double s);
+// The normal and the four textured corners of TexQuad, without glBegin/glEnd.
+void TexQuadCorners(double s);

@@ -1,15 +1,13 @@
 #include "effects/Tunnel.h"
 
+#include "effects/CrossFade.h"
 #include "effects/RenderState.h"
 #include "effects/SceneState.h"
+#include "effects/Tiles.h"
 #include "engine/ParticleArray.h"
 #include "platform/GlApi.h"
 #include "shell/Resources.h"
 #include "timeline/Timeline.h"
-
-// Placeholders until the scene lands.
-
-void TileSceneStart() {}
 
 namespace {
 
@@ -17,6 +15,42 @@ constexpr int32_t tunnelRings = 16;
 constexpr int32_t tunnelSpokes = 10;
 
 } // namespace
+
+// Set-up of the 13 s scene; it also lays out the funnel that is shown from 42 s.
+void TileSceneStart() {
+    if (sceneStage >= 11)
+        return;
+    sceneStage = 11;
+    ResetCrossFade(&texBneedles1, &texBneedles4);
+    ResetTiles(&texP1, 0, -2.25);
+    scenePosX = -0.5;
+    scenePosY = -0.3;
+    scenePosZ = 0;
+    sceneAngleX = 0;
+    sceneAngleY = 0;
+    sceneAngleZ = 0;
+    // Sixteen rings of ten sprites, widening downwards: ring j has radius j * 0.2, summed.
+    double radius = 0;
+    for (int32_t j = 1; j <= tunnelRings; ++j) {
+        radius = radius + 0.2;
+        for (int32_t k = 1; k <= tunnelSpokes; ++k) {
+            Particle& p = (*tunnelParticles)[(j - 1) * tunnelSpokes + k];
+            p.x = circleCos[128 * k] * radius;
+            p.y = circleCos[40 * j] * 4;
+            p.z = circleSin[128 * k] * radius;
+            p.phaseX = 78 * j;
+            p.phaseY = 0;
+            p.phaseZ = 0;
+            p.radiusX = radius;
+            p.radiusY = 0;
+            p.radiusZ = radius;
+        }
+    }
+    sceneAngleX = 0;
+    sceneAngleY = 0;
+    sceneAngleZ = 0;
+    FillJitterTable();
+}
 
 // Counts up rather than setting 12: from 11 it makes exactly one step.
 void TunnelSceneStart() {
