@@ -1,0 +1,178 @@
+// A slow machine can let more than 500 ms pass between two frames and so skip a scene's set-up
+// span entirely. The scene then runs without its set-up; it must still never read outside a
+// circle table nor bind a texture that an earlier set-up released. The whole presentation runs
+// through the real frame loop on a clock that jumps over one set-up span at a time.
+#include "effects/RenderState.h"
+#include "engine/ImageTexture.h"
+#include "engine/ParticleArray.h"
+#include "engine/SpeckField.h"
+#include "engine/mvx_WinAPI.h"
+#include "platform/Sound.h"
+#include "shell/Program.h"
+#include "support/GlRecorder.h"
+#include "support/TestSlots.h"
+#include "timeline/Random.h"
+#include "timeline/Schedule.h"
+#include "timeline/Timeline.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <set>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+struct Span {
+    int32_t from, to;
+};
+
+// Advances `step` ms per read and never shows a position inside the skipped span: the frame
+// loop reads once per frame and once or more while it paces, so frames are 2 * step apart.
+struct JumpingClock : SoundClock {
+    int32_t now = 0;
+    int32_t step = 60;
+    Span skip{-1, -1};
+
+    int32_t Position() override {
+        const int32_t value = now;
+        now += step;
+        if (now >= skip.from && now <= skip.to)
+            now = skip.to + 1;
+        return value;
+    }
+};
+
+// Checks every frame's calls, then drops them, so the whole run fits in memory.
+struct FrameChecker : FrameObserver {
+    GlRecorder& rec;
+    std::set<double> deleted;
+    std::vector<std::string> faults;
+    std::vector<int32_t> stages;
+    int zeroBinds = 0;
+
+    explicit FrameChecker(GlRecorder& recorder) : rec(recorder) {}
+
+    void FrameDone(int32_t t) override {
+        for (const GlCall& call : rec.calls) {
+            if (call.name == "glDeleteTextures")
+                deleted.insert(call.args.begin() + 1, call.args.end());
+            if (call.name == "glBindTexture" && call.args[1] == 0)
+                ++zeroBinds;
+            if (call.name == "glBindTexture" && deleted.count(call.args[1]))
+                Fault(t, "bound released texture", call);
+            for (double a : call.args)
+                if (!std::isfinite(a))
+                    Fault(t, "non-finite argument (a read outside a circle table?)", call);
+        }
+        rec.Clear();
+        if (stages.empty() || stages.back() != sceneStage)
+            stages.push_back(sceneStage);
+    }
+
+    void Fault(int32_t t, const char* what, const GlCall& call) {
+        if (faults.size() < 10)
+            faults.push_back("t = " + std::to_string(t) + ": " + what + ": " + FormatCall(call));
+    }
+};
+
+// The set-up spans as the schedule lays them out in layer 1.
+std::vector<Span> SetupSpans() {
+    ClearTimeline();
+    ResetRandom();
+    BuildTimeline();
+    std::vector<Span> spans;
+    for (int32_t t = 0; t < timelineLength; ++t) {
+        if (layer1[t] == EmptyEffect)
+            continue;
+        if (!spans.empty() && spans.back().to == t - 1 && layer1[t] == layer1[t - 1])
+            spans.back().to = t;
+        else
+            spans.push_back({t, t});
+    }
+    ClearTimeline();
+    return spans;
+}
+
+struct RunResult {
+    std::vector<std::string> faults;
+    std::vector<int32_t> stages;
+    int zeroBinds;
+};
+
+RunResult RunPresentationSkipping(Span skip) {
+    TestSlots slots;
+    GlRecorder rec;
+    BuildCircleTables();
+    BuildRingTables();
+    // Entry 0 is never read; the entry past circleCos's end is usually circleSin[0].
+    circleCos[0] = circleSin[0] = std::numeric_limits<double>::quiet_NaN();
+    speckField = SpeckField::Create(600, 128, 3, 60);
+    tunnelParticles = ParticleArray::Create(160);
+    cloudParticles = ParticleArray::Create(100);
+    ResetRandom();
+    ClearTimeline();
+    BuildTimeline();
+    PrepareFirstFrame();
+
+    JumpingClock clock;
+    clock.skip = skip;
+    SetSoundClock(&clock);
+    FrameChecker checker(rec);
+    frameObserver = &checker;
+    running = true;
+    RunFrameLoop();
+    frameObserver = nullptr;
+    SetSoundClock(nullptr);
+
+    speckField->Release();
+    speckField = nullptr;
+    tunnelParticles->Release();
+    tunnelParticles = nullptr;
+    cloudParticles->Release();
+    cloudParticles = nullptr;
+    ClearTimeline();
+    BuildCircleTables();
+    return {checker.faults, checker.stages, checker.zeroBinds};
+}
+
+std::string Join(const std::vector<std::string>& lines) {
+    std::ostringstream out;
+    for (const std::string& line : lines)
+        out << line << "\n";
+    return out.str();
+}
+
+TEST(SkippedSpan, NoSpanSkippedRunsEverySetUp) {
+    const RunResult run = RunPresentationSkipping({-1, -1});
+    EXPECT_TRUE(run.faults.empty()) << Join(run.faults);
+    EXPECT_EQ(run.stages,
+              (std::vector<int32_t>{1, 11, 12, 13, 21, 31, 41, 43, 44, 45, 46, 51, 61, 71, 990}));
+}
+
+// One case per set-up span of layer 1, so that the runs can go in parallel.
+struct SkippedSetUp : ::testing::TestWithParam<int> {};
+
+TEST_P(SkippedSetUp, NeverReadsOutsideATableNorBindsAReleasedTexture) {
+    const std::vector<Span> spans = SetupSpans();
+    ASSERT_EQ(spans.size(), 15u);
+    const Span span = spans[static_cast<size_t>(GetParam())];
+    const RunResult run = RunPresentationSkipping(span);
+    EXPECT_TRUE(run.faults.empty()) << "skipping " << span.from << ".." << span.to << ":\n"
+                                    << Join(run.faults);
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySetUp, SkippedSetUp, ::testing::Range(0, 15));
+
+// The plates' set-up releases the tiles' picture; the urchin's set-up gives them a new one.
+// Without the urchin's set-up the tiles draw from a released slot: no texture at all.
+TEST(SkippedSpan, TilesWithoutTheUrchinSetUpBindNoTexture) {
+    const RunResult normal = RunPresentationSkipping({-1, -1});
+    const RunResult skipped = RunPresentationSkipping({219400, 219900});
+    EXPECT_TRUE(skipped.faults.empty()) << Join(skipped.faults);
+    EXPECT_GT(skipped.zeroBinds, normal.zeroBinds);
+}
+
+} // namespace
