@@ -1,14 +1,74 @@
 #include "engine/ImageTexture.h"
 
 #include "platform/GlApi.h"
+#include "shell/Fatal.h"
 
-// Placeholder until the loader lands: an empty texture.
-ImageTexture* ImageTexture::Load(const char*, int32_t components, bool mipmapped) {
+#include <algorithm>
+
+namespace {
+
+size_t PixelCount(const ImageHeader& header) {
+    return static_cast<size_t>(header.width) * header.height;
+}
+
+// The upload always reads four bytes per pixel. Grey images widen to blue = green = red, and
+// a file that decoded to no pixels gets a cleared buffer, so OpenGL never reads past the
+// buffer or from null.
+void WidenToBgrx(ImageTexture& texture) {
+    const size_t count = PixelCount(texture.header);
+    const int channels = ChannelCount(texture.header);
+    if (channels == 3 && texture.pixels.size() == count * 4)
+        return;
+    std::vector<uint8_t> wide(count * 4, 0);
+    if (channels == 1) {
+        const size_t grey = std::min(count, texture.pixels.size());
+        for (size_t i = 0; i < grey; ++i) {
+            wide[i * 4 + 0] = texture.pixels[i];
+            wide[i * 4 + 1] = texture.pixels[i];
+            wide[i * 4 + 2] = texture.pixels[i];
+        }
+    }
+    // Even an image of width 0 hands OpenGL a real buffer.
+    wide.reserve(4);
+    texture.pixels.swap(wide);
+}
+
+void SetParameters(GLint minFilter, GLint magFilter) {
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+}
+
+} // namespace
+
+ImageTexture* ImageTexture::Load(const char* path, int32_t components, bool mipmapped) {
     auto* texture = new ImageTexture;
+    const ZrkResult result = DecodeImage(path, texture->header, texture->pixels, true);
+    if (result.IoErrorNumber() != 0)
+        RunTimeError(result.IoErrorNumber(), __builtin_return_address(0));
+    // A refused file (sizes the decoder has no rule for, or too large to hold) cannot become a
+    // texture either; a pixel-less file of such a size would need an equally large buffer.
+    if (texture->header.height == 0 || !result.Ok() ||
+        PixelCount(texture->header) > kMaxDecodePixels)
+        ReportFatal("mvxTexture", "Could not load Texture");
+    texture->height = texture->header.height;
+    texture->width = texture->header.width;
     texture->components = components;
     texture->mipmapped = mipmapped;
+    WidenToBgrx(*texture);
+
     gl.glGenTextures(1, &texture->glName);
     gl.glBindTexture(GL_TEXTURE_2D, texture->glName);
+    gl.glTexImage2D(GL_TEXTURE_2D, 0, components, texture->width, texture->height, 0, GL_BGRA_EXT,
+                    GL_UNSIGNED_BYTE, texture->pixels.data());
+    if (mipmapped) {
+        gl.gluBuild2DMipmaps(GL_TEXTURE_2D, components, texture->width, texture->height,
+                             GL_BGRA_EXT, GL_UNSIGNED_BYTE, texture->pixels.data());
+        SetParameters(GL_LINEAR_MIPMAP_NEAREST, GL_NEAREST);
+    } else {
+        SetParameters(GL_LINEAR, GL_LINEAR);
+    }
     return texture;
 }
 

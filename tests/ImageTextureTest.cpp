@@ -1,0 +1,224 @@
+#include "engine/ImageTexture.h"
+#include "support/ExitReport.h"
+#include "support/GlRecorder.h"
+#include "support/ZrkFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Args = std::vector<double>;
+
+struct Expected {
+    std::string name;
+    Args args;
+};
+
+// Every call Load makes for a w x h texture named 1; the pixel pointers are not compared.
+std::vector<Expected> LoadCalls(int w, int h, bool mipmapped) {
+    std::vector<Expected> calls = {
+        {"glGenTextures", {1, 1}},
+        {"glBindTexture", {GL_TEXTURE_2D, 1}},
+        {"glTexImage2D",
+         {GL_TEXTURE_2D, 0, 3, double(w), double(h), 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE}},
+    };
+    if (mipmapped)
+        calls.push_back({"gluBuild2DMipmaps",
+                         {GL_TEXTURE_2D, 3, double(w), double(h), GL_BGRA_EXT, GL_UNSIGNED_BYTE}});
+    calls.push_back({"glTexParameteri",
+                     {GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                      double(mipmapped ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR)}});
+    calls.push_back(
+        {"glTexParameteri",
+         {GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, double(mipmapped ? GL_NEAREST : GL_LINEAR)}});
+    calls.push_back({"glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT}});
+    calls.push_back({"glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT}});
+    return calls;
+}
+
+// The calls match exactly, and every upload hands OpenGL a real buffer holding `pixels`.
+void ExpectLoadCalls(const GlRecorder& rec, int w, int h, bool mipmapped,
+                     const std::vector<uint8_t>& pixels) {
+    const std::vector<Expected> expected = LoadCalls(w, h, mipmapped);
+    ASSERT_EQ(rec.calls.size(), expected.size()) << rec.Dump();
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const GlCall& call = rec.calls[i];
+        EXPECT_EQ(call.name, expected[i].name) << rec.Dump();
+        Args args = call.args;
+        if (call.name == "glTexImage2D" || call.name == "gluBuild2DMipmaps") {
+            EXPECT_NE(args.back(), 0) << call.name << " from null";
+            args.pop_back();
+            EXPECT_EQ(call.data, pixels) << call.name;
+        }
+        EXPECT_EQ(args, expected[i].args) << FormatCall(call);
+    }
+}
+
+std::vector<uint8_t> Decoded(const std::string& path) {
+    ImageHeader header{};
+    std::vector<uint8_t> pixels;
+    EXPECT_TRUE(DecodeImage(path.c_str(), header, pixels, true).Ok());
+    return pixels;
+}
+
+ImageHeader Header(int width, int height, int bitsPerPixel, int levels) {
+    ImageHeader header{};
+    header.magic[0] = 'Z';
+    header.magic[1] = 'R';
+    header.magic[2] = 'K';
+    header.width = uint16_t(width);
+    header.height = uint16_t(height);
+    header.bitsPerPixel = uint8_t(bitsPerPixel);
+    header.levels = uint8_t(levels);
+    header.valueBits = 8;
+    return header;
+}
+
+// In a dying child: print how many GL calls were made by the time it exits.
+void CountGlCallsToExit() {
+    static GlRecorder* rec = new GlRecorder;
+    ReportAtExit([] { return "GL calls: " + std::to_string(rec->calls.size()); });
+}
+
+} // namespace
+
+TEST(ImageTexture, Load24BitIssuesTheUploadWithTheDecodedPixels) {
+    ScratchDir dir;
+    const std::string path = (dir.path / "colour.zrk").string();
+    ASSERT_TRUE(WriteZrk(path, PatternPixels(16, 8, 3), 16, 8, 3).Ok());
+    const std::vector<uint8_t> decoded = Decoded(path);
+    ASSERT_EQ(decoded.size(), 16u * 8 * 4);
+    for (bool mipmapped : {false, true}) {
+        GlRecorder rec;
+        ImageTexture* texture = ImageTexture::Load(path.c_str(), 3, mipmapped);
+        ExpectLoadCalls(rec, 16, 8, mipmapped, decoded);
+        EXPECT_EQ(texture->pixels, decoded);
+        EXPECT_EQ(texture->width, 16);
+        EXPECT_EQ(texture->height, 8);
+        EXPECT_EQ(texture->components, 3);
+        EXPECT_EQ(texture->mipmapped, mipmapped);
+        EXPECT_EQ(texture->glName, 1u);
+        EXPECT_EQ(std::string(texture->header.magic, 3), "ZRK");
+        EXPECT_EQ(texture->header.bitsPerPixel, 24);
+        EXPECT_EQ(texture->header.width, 16);
+        texture->Release();
+    }
+}
+
+TEST(ImageTexture, ChannelOneIsRed) {
+    ScratchDir dir;
+    const std::string path = (dir.path / "orange.zrk").string();
+    std::vector<uint8_t> rgb;
+    for (int i = 0; i < 8 * 8; ++i)
+        rgb.insert(rgb.end(), {255, 128, 0});
+    ASSERT_TRUE(WriteZrk(path, rgb, 8, 8, 3).Ok());
+    GlRecorder rec;
+    ImageTexture* texture = ImageTexture::Load(path.c_str(), 3, false);
+    ASSERT_EQ(texture->pixels.size(), 8u * 8 * 4);
+    for (size_t i = 0; i < texture->pixels.size(); i += 4) {
+        EXPECT_EQ(
+            std::vector<uint8_t>(texture->pixels.begin() + i, texture->pixels.begin() + i + 4),
+            (std::vector<uint8_t>{0, 128, 255, 0}))
+            << "pixel " << i / 4;
+    }
+    texture->Release();
+}
+
+TEST(ImageTexture, Load8BitWidensGreyToBlueGreenRed) {
+    ScratchDir dir;
+    const std::string path = (dir.path / "grey.zrk").string();
+    ASSERT_TRUE(WriteZrk(path, PatternPixels(8, 16, 1), 8, 16, 1).Ok());
+    const std::vector<uint8_t> grey = Decoded(path);
+    ASSERT_EQ(grey.size(), 8u * 16);
+    std::vector<uint8_t> wide;
+    for (uint8_t v : grey)
+        wide.insert(wide.end(), {v, v, v, 0});
+    for (bool mipmapped : {false, true}) {
+        GlRecorder rec;
+        ImageTexture* texture = ImageTexture::Load(path.c_str(), 3, mipmapped);
+        ExpectLoadCalls(rec, 8, 16, mipmapped, wide);
+        EXPECT_EQ(texture->pixels, wide);
+        EXPECT_EQ(texture->header.bitsPerPixel, 8);
+        texture->Release();
+    }
+}
+
+TEST(ImageTexture, FileWithoutPixelsUploadsAClearedBuffer) {
+    ScratchDir dir;
+    const std::string path = (dir.path / "other.zrk").string();
+    WriteRawZrk(path, Header(8, 4, 16, 0), 0);
+    for (bool mipmapped : {false, true}) {
+        GlRecorder rec;
+        ImageTexture* texture = ImageTexture::Load(path.c_str(), 3, mipmapped);
+        ExpectLoadCalls(rec, 8, 4, mipmapped, std::vector<uint8_t>(8 * 4 * 4, 0));
+        texture->Release();
+    }
+}
+
+TEST(ImageTexture, TwoLoadsGiveTwoNamesAndReleaseDeletesItsOwn) {
+    ScratchDir dir;
+    const std::string path = (dir.path / "twice.zrk").string();
+    ASSERT_TRUE(WriteZrk(path, PatternPixels(8, 8, 3), 8, 8, 3).Ok());
+    GlRecorder rec;
+    ImageTexture* first = ImageTexture::Load(path.c_str(), 3, false);
+    ImageTexture* second = ImageTexture::Load(path.c_str(), 3, false);
+    EXPECT_NE(first->glName, second->glName);
+    // The newer texture is the one left bound.
+    EXPECT_EQ(rec.Named("glBindTexture").back().args, (Args{GL_TEXTURE_2D, 2}));
+    rec.Clear();
+    first->Release();
+    EXPECT_EQ(rec.Dump(), "glDeleteTextures(1, 1)\n");
+    second->Release();
+}
+
+TEST(ImageTextureDeathTest, MissingFileIsRunTimeError2BeforeAnyGlCall) {
+    ScratchDir dir;
+    const std::string path = (dir.path / "absent.zrk").string();
+    EXPECT_EXIT(
+        {
+            CountGlCallsToExit();
+            ImageTexture::Load(path.c_str(), 3, false);
+        },
+        testing::ExitedWithCode(2), "Error: Runtime error 2 at 0x[0-9A-F]+\n.*GL calls: 0");
+}
+
+TEST(ImageTextureDeathTest, ShortFileIsRunTimeError100BeforeAnyGlCall) {
+    ScratchDir dir;
+    const std::string path = (dir.path / "short.zrk").string();
+    ASSERT_TRUE(WriteZrk(path, PatternPixels(8, 8, 3), 8, 8, 3).Ok());
+    std::vector<uint8_t> bytes = ReadFileBytes(path);
+    bytes.pop_back();
+    WriteFileBytes(path, bytes);
+    EXPECT_EXIT(
+        {
+            CountGlCallsToExit();
+            ImageTexture::Load(path.c_str(), 3, false);
+        },
+        testing::ExitedWithCode(100), "Error: Runtime error 100 at 0x[0-9A-F]+\n.*GL calls: 0");
+}
+
+// Height 0, and files the decoder refuses: too many levels, a size that the levels do not
+// divide.
+TEST(ImageTextureDeathTest, UnusableFileIsFatal) {
+    struct Case {
+        const char* name;
+        ImageHeader header;
+    };
+    const Case cases[] = {
+        {"height0.zrk", Header(8, 0, 24, 0)},
+        {"levels.zrk", Header(8, 8, 24, 17)},
+        {"odd.zrk", Header(12, 8, 8, 2)},
+    };
+    ScratchDir dir;
+    for (const Case& c : cases) {
+        const std::string path = (dir.path / c.name).string();
+        WriteRawZrk(path, c.header, 3 * 19 * 8);
+        EXPECT_EXIT(
+            {
+                CountGlCallsToExit();
+                ImageTexture::Load(path.c_str(), 3, false);
+            },
+            testing::ExitedWithCode(0), "mvxTexture: Could not load Texture\n.*GL calls: 0")
+            << c.name;
+    }
+}
