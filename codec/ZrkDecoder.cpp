@@ -1,6 +1,7 @@
 // Whole-file decoding: header, streams, dequantisation, inverse transform, pixels.
 #include "codec/ZrkInternal.h"
 
+#include <memory>
 #include <new>
 
 namespace {
@@ -9,32 +10,35 @@ size_t PixelBytes(const ImageHeader& header) {
     return size_t(header.width) * header.height * (ChannelCount(header) == 3 ? 4 : 1);
 }
 
-// Everything after the header checks: the planes live only for this call. One temporary serves
-// every channel and level of the inverse transform, so nothing is reallocated per level.
+// Everything after the header checks; the planes live only for this call. Channel by channel:
+// its streams, then dequantisation, then the inverse transform, whose last level goes straight
+// into the pixel bytes. One coefficient plane, one real plane and one temporary serve every
+// channel and level, so nothing is allocated per level and the working set stays small. The
+// pixels are those of the plain chain (ReadCoefficientStreams, Dequantize, InverseTransform,
+// PackGray or PackBgrx) bit for bit.
 ZrkResult DecodePlanes(ZrkSource& source, const ImageHeader& header, uint8_t* pixels) {
     const int channels = ChannelCount(header);
     const int W = header.width, H = header.height, L = header.levels;
     const size_t size = size_t(W) * H;
-    std::vector<int32_t> coefficients(size * channels);
-    std::vector<double> real(size * channels), scratch(size);
+    std::unique_ptr<int32_t[]> coefficients(new int32_t[size]);
+    std::unique_ptr<double[]> real(new double[size]);
+    std::unique_ptr<double[]> scratch(new double[InverseScratchSize(W, H)]);
     double tables[3][kScaleTableSize] = {};
-    int32_t* planes[3] = {};
-    for (int c = 0; c < channels; ++c)
-        planes[c] = coefficients.data() + size * c;
-    ZrkResult result = ReadStreamsFrom(source, planes[0], planes[1], planes[2], tables[0],
-                                       tables[1], tables[2], size);
+    double* tableOf[3] = {tables[0], tables[1], tables[2]};
+    const int step = channels == 3 ? 4 : 1;
+    auto decodeChannel = [&](int c) {
+        Dequantize(coefficients.get(), real.get(), W, H, L, tables[c]);
+        // Channel 1 is red: byte 2 of a blue, green, red, 0 pixel.
+        InverseTransformToBytes(real.get(), W, H, L, scratch.get(), pixels, step,
+                                channels == 3 ? 2 - c : 0);
+    };
+    ZrkResult result = ReadStreamsFrom(
+        source, tableOf, size, [&](int) { return coefficients.get(); }, decodeChannel);
     if (!result.Ok())
         return result;
-    for (int c = 0; c < channels; ++c)
-        Dequantize(planes[c], real.data() + size * c, W, H, L, tables[c]);
-    for (int c = 0; c < channels; ++c) {
-        double* plane = real.data() + size * c;
-        InverseTransformWith(plane, plane, W, H, W, L, scratch.data());
-    }
-    if (channels == 1)
-        PackGray(real.data(), pixels, size);
-    else
-        PackBgrx(real.data(), real.data() + size, real.data() + 2 * size, pixels, size);
+    if (channels == 3)
+        for (size_t p = 0; p < size; ++p)
+            pixels[4 * p + 3] = 0;
     return {};
 }
 

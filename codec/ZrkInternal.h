@@ -4,7 +4,12 @@
 
 #include "codec/Zrk.h"
 
+#include <cmath>
 #include <cstdio>
+#include <functional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Where the decoder's bytes come from: a file, or a file image in memory.
 struct ZrkSource {
@@ -27,8 +32,11 @@ ZrkResult SourceEndsEarly(const ZrkSource& source, const char* what);
 ZrkResult Failure(ZrkStatus status, const std::string& name, const std::string& what);
 
 ZrkResult ReadHeaderFrom(ZrkSource& source, ImageHeader& header);
-ZrkResult ReadStreamsFrom(ZrkSource& source, int32_t* plane1, int32_t* plane2, int32_t* plane3,
-                          double* table1, double* table2, double* table3, size_t planeSize);
+// Reads the header again (refused unless W * H is planeSize), the scale tables, then channel by
+// channel its streams into planeOf(c), calling channelRead(c) once a channel's plane is complete.
+ZrkResult ReadStreamsFrom(ZrkSource& source, double* const* tables, size_t planeSize,
+                          const std::function<int32_t*(int)>& planeOf,
+                          const std::function<void(int)>& channelRead);
 
 // The writer keeps to what the reader accepts: 8 or 24 bits, L <= 16, B in 1..8, sizes that
 // fit 16 bits and are multiples of 2^(L+1).
@@ -37,6 +45,14 @@ ZrkResult CheckWriteParameters(const char* path, int W, int H, int bitsPerPixel,
 // InverseTransform with a caller-owned temporary of at least w * h doubles, reused by every level.
 void InverseTransformWith(double* src, double* dst, int w, int h, int stride, int depth,
                           double* scratch);
+// The top level of the inverse transform straight into pixel bytes, without a full-size output
+// plane: out[(y * W + x) * step + offset] receives the packed value of sample (x, y). src is
+// scratch for the lower levels; scratch holds InverseScratchSize(W, H) doubles.
+void InverseTransformToBytes(double* src, int W, int H, int depth, double* scratch, uint8_t* out,
+                             int step, int offset);
+inline size_t InverseScratchSize(int W, int H) {
+    return 3 * size_t(W) + size_t(W / 2) * (H / 2);
+}
 void ForwardTransformWith(double* src, double* dst, int w, int h, int stride, int depth,
                           double* scratch);
 
@@ -50,4 +66,16 @@ template <class Visit> void ForEachRegionRow(int W, int H, int L, int level, Vis
     }
     for (int y = 0; y < (H >> level); ++y)
         visit(y, y < (H >> (level + 1)) ? (W >> (level + 1)) : 0, W >> level);
+}
+
+// Clamped to 0..255 (NaN, which a hostile scale table can produce, to 0), then rounded in the
+// current rounding mode: to nearest, ties to even.
+inline uint8_t PackValue(double v) {
+    v = v > 0 ? v : 0;
+    v = v < 255 ? v : 255;
+#if defined(__SSE2__)
+    return uint8_t(_mm_cvtsd_si32(_mm_set_sd(v))); // what lrint does, without the call
+#else
+    return uint8_t(std::lrint(v));
+#endif
 }

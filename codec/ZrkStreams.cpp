@@ -2,6 +2,7 @@
 #include "codec/ZrkInternal.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 #include <new>
 
@@ -50,21 +51,23 @@ void PackValues(const uint8_t* values, size_t count, int valueBits, uint8_t* sec
         *section = uint8_t(bits);
 }
 
-void ExpandSymbols(int32_t* plane, const uint8_t* symbols, size_t symbolCount,
-                   const uint8_t* values, size_t valueCount, int W, int H) {
-    if (W <= 0 || H <= 0)
-        return;
-    const size_t size = size_t(W) * size_t(H);
+namespace {
+
+// The expansion rule over any symbol and value source; returns how many coefficients it wrote.
+template <class SymbolAt, class NextValue>
+size_t Expand(int32_t* plane, size_t size, SymbolAt symbolAt, size_t symbolCount,
+              NextValue nextValue, size_t valueCount) {
     size_t p = 0, i = 0;
     for (size_t j = 0; j < symbolCount && p < size; ++j) {
-        auto symbol = ZrkSymbol(symbols[j] & 3);
+        auto symbol = ZrkSymbol(symbolAt(j) & 3);
         if (symbol == ZrkSymbol::Zero) {
             plane[p++] = 0;
             continue;
         }
         if (i == valueCount)
             break;
-        int32_t v = values[i++];
+        ++i;
+        int32_t v = nextValue();
         if (symbol == ZrkSymbol::ZeroRun) {
             size_t end = std::min(size, p + size_t(v) + 1);
             std::fill(plane + p, plane + end, 0);
@@ -73,6 +76,59 @@ void ExpandSymbols(int32_t* plane, const uint8_t* symbols, size_t symbolCount,
             plane[p++] = symbol == ZrkSymbol::Positive ? v : -v;
         }
     }
+    return p;
+}
+
+// The same rule straight from the packed sections, without unpacked copies of the streams. The
+// value bits sit in a 64-bit buffer refilled a few bytes at a time, and a single coefficient is
+// written without a jump on its symbol: zero and non-zero symbols come in no pattern.
+size_t ExpandPacked(int32_t* plane, size_t size, const uint8_t* symbolSection, size_t symbolCount,
+                    const uint8_t* valueSection, size_t valueCount, int valueBits) {
+    const uint8_t* valueEnd = valueSection + ValueSectionBytes(valueCount, valueBits);
+    const uint64_t mask = (uint64_t(1) << valueBits) - 1;
+    uint64_t bits = 0;
+    int held = 0;
+    size_t p = 0, i = 0;
+    for (size_t j = 0; j < symbolCount && p < size; ++j) {
+        const unsigned symbol = (symbolSection[j / 4] >> (2 * (j % 4))) & 3;
+        if (i == valueCount && symbol != unsigned(ZrkSymbol::Zero))
+            break;
+        if (held < valueBits) {
+            while (held <= 56 && valueSection < valueEnd) {
+                bits |= uint64_t(*valueSection++) << held;
+                held += 8;
+            }
+        }
+        const int32_t v = int32_t(bits & mask);
+        if (symbol == unsigned(ZrkSymbol::ZeroRun)) {
+            bits >>= valueBits;
+            held -= valueBits;
+            ++i;
+            const size_t end = std::min(size, p + size_t(v) + 1);
+            std::fill(plane + p, plane + end, 0);
+            p = end;
+            continue;
+        }
+        const unsigned hasValue = symbol >> 1; // Positive and Negative
+        const int used = valueBits & -int(hasValue);
+        bits >>= used;
+        held -= used;
+        i += hasValue;
+        const int32_t negative = -int32_t(symbol == unsigned(ZrkSymbol::Negative));
+        plane[p++] = ((v ^ negative) - negative) & -int32_t(hasValue);
+    }
+    return p;
+}
+
+} // namespace
+
+void ExpandSymbols(int32_t* plane, const uint8_t* symbols, size_t symbolCount,
+                   const uint8_t* values, size_t valueCount, int W, int H) {
+    if (W <= 0 || H <= 0)
+        return;
+    Expand(
+        plane, size_t(W) * size_t(H), [&](size_t j) { return symbols[j]; }, symbolCount,
+        [&] { return int32_t(*values++); }, valueCount);
 }
 
 void EncodeSymbols(const int32_t* plane, uint8_t* symbols, uint32_t& symbolCount, uint8_t* values,
@@ -110,46 +166,29 @@ void EncodeSymbols(const int32_t* plane, uint8_t* symbols, uint32_t& symbolCount
 
 namespace {
 
-// One channel's symbol and value sections into its plane; the buffers are reused between
-// channels.
+// One channel's symbol and value sections into its plane; the section buffer is reused between
+// channels. Coefficients a short stream leaves are cleared, so the plane need not be.
 ZrkResult ReadChannel(ZrkSource& source, const ImageHeader& header, int c, int32_t* plane,
-                      std::vector<uint8_t>& section, std::vector<uint8_t>& symbols,
-                      std::vector<uint8_t>& values) {
+                      std::vector<uint8_t>& sections) {
     const uint32_t S = header.symbolCount[c], V = header.valueCount[c];
-    section.resize(SymbolSectionBytes(S));
-    if (!ReadSource(source, section.data(), section.size()))
+    const size_t symbolBytes = SymbolSectionBytes(S);
+    sections.resize(symbolBytes + ValueSectionBytes(V, header.valueBits));
+    if (!ReadSource(source, sections.data(), symbolBytes))
         return SourceEndsEarly(source, "a symbol section");
-    symbols.resize(S);
-    UnpackSymbols(section.data(), S, symbols.data());
-    section.resize(ValueSectionBytes(V, header.valueBits));
-    if (!ReadSource(source, section.data(), section.size()))
+    if (!ReadSource(source, sections.data() + symbolBytes, sections.size() - symbolBytes))
         return SourceEndsEarly(source, "a value section");
-    values.resize(V);
-    UnpackValues(section.data(), V, header.valueBits, values.data());
-    ExpandSymbols(plane, symbols.data(), S, values.data(), V, header.width, header.height);
-    return {};
-}
-
-ZrkResult ReadBody(ZrkSource& source, const ImageHeader& header, int32_t* const* planes,
-                   double* const* tables) {
-    const int channels = ChannelCount(header);
-    for (int c = 0; c < channels; ++c) {
-        if (!ReadSource(source, tables[c], (header.levels + 2u) * sizeof(double)))
-            return SourceEndsEarly(source, "a scale table");
-    }
-    std::vector<uint8_t> section, symbols, values;
-    for (int c = 0; c < channels; ++c) {
-        ZrkResult result = ReadChannel(source, header, c, planes[c], section, symbols, values);
-        if (!result.Ok())
-            return result;
-    }
+    const size_t size = size_t(header.width) * header.height;
+    const size_t written = ExpandPacked(plane, size, sections.data(), S,
+                                        sections.data() + symbolBytes, V, header.valueBits);
+    std::fill(plane + written, plane + size, 0);
     return {};
 }
 
 } // namespace
 
-ZrkResult ReadStreamsFrom(ZrkSource& source, int32_t* plane1, int32_t* plane2, int32_t* plane3,
-                          double* table1, double* table2, double* table3, size_t planeSize) {
+ZrkResult ReadStreamsFrom(ZrkSource& source, double* const* tables, size_t planeSize,
+                          const std::function<int32_t*(int)>& planeOf,
+                          const std::function<void(int)>& channelRead) {
     ImageHeader header;
     ZrkResult result = ReadHeaderFrom(source, header);
     if (!result.Ok())
@@ -162,17 +201,26 @@ ZrkResult ReadStreamsFrom(ZrkSource& source, int32_t* plane1, int32_t* plane2, i
         return Failure(result.status, source.name, result.message);
     if (uint64_t(header.width) * header.height != planeSize)
         return Failure(ZrkStatus::Refused, source.name, "image size differs from the planes given");
-    int32_t* planes[3] = {plane1, plane2, plane3};
-    double* tables[3] = {table1, table2, table3};
     for (int c = 0; c < channels; ++c) {
-        if ((!planes[c] && planeSize > 0) || !tables[c])
+        if ((!planeOf(c) && planeSize > 0) || !tables[c])
             return Failure(ZrkStatus::Refused, source.name, "a plane or table is missing");
     }
+    for (int c = 0; c < channels; ++c) {
+        if (!ReadSource(source, tables[c], (header.levels + 2u) * sizeof(double)))
+            return SourceEndsEarly(source, "a scale table");
+    }
     try {
-        return ReadBody(source, header, planes, tables);
+        std::vector<uint8_t> sections;
+        for (int c = 0; c < channels; ++c) {
+            result = ReadChannel(source, header, c, planeOf(c), sections);
+            if (!result.Ok())
+                return result;
+            channelRead(c);
+        }
     } catch (const std::bad_alloc&) {
         return Failure(ZrkStatus::Refused, source.name, "not enough memory to read the streams");
     }
+    return {};
 }
 
 ZrkResult ReadCoefficientStreams(const char* path, int32_t* plane1, int32_t* plane2,
@@ -180,8 +228,12 @@ ZrkResult ReadCoefficientStreams(const char* path, int32_t* plane1, int32_t* pla
                                  size_t planeSize) {
     ZrkSource source;
     ZrkResult result = OpenFileSource(path, source);
-    if (result.Ok())
-        result = ReadStreamsFrom(source, plane1, plane2, plane3, table1, table2, table3, planeSize);
+    if (result.Ok()) {
+        int32_t* planes[3] = {plane1, plane2, plane3};
+        double* tables[3] = {table1, table2, table3};
+        result = ReadStreamsFrom(
+            source, tables, planeSize, [&](int c) { return planes[c]; }, [](int) {});
+    }
     CloseSource(source);
     return result;
 }
