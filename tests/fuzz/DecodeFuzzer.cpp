@@ -1,0 +1,33 @@
+// libFuzzer target: any bytes as a ZRK file. The decoder must report or decode, never read or
+// write outside its buffers, never hit undefined behaviour.
+#include "codec/Zrk.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    ImageHeader header;
+    // Large pictures are right to decode but slow under the sanitizers; the size checks
+    // themselves are unit-tested, and every size below this takes the same paths.
+    if (size >= kImageHeaderSize) {
+        ParseImageHeader(data, header);
+        if (uint64_t(header.width) * header.height > (1u << 18))
+            return 0;
+    }
+    std::vector<uint8_t> pixels = {1, 2, 3};
+    ZrkResult result = DecodeImageBytes(data, size, header, pixels, true);
+    if (!result.Ok() && result.message.empty())
+        std::abort(); // every failure says what went wrong
+    if (result.Ok() && ChannelCount(header) == 0 && pixels.size() != 3)
+        std::abort(); // a file without pixels leaves the buffer alone
+    if (result.Ok() && ChannelCount(header) != 0) {
+        // The caller's own buffer gets the same pixels.
+        std::vector<uint8_t> again(pixels.size(), 0xEE);
+        ImageHeader second;
+        if (!DecodeImageBytes(data, size, second, again, false).Ok() || again != pixels)
+            std::abort();
+    }
+    return 0;
+}
