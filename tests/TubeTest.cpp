@@ -1,5 +1,6 @@
 #include "effects/RenderState.h"
 #include "effects/SceneState.h"
+#include "effects/Tiles.h"
 #include "effects/Tube.h"
 #include "engine/ImageTexture.h"
 #include "shell/Resources.h"
@@ -97,6 +98,9 @@ TEST_F(TubeTest, SceneStartComputesFirstProfileAtATenthOfTheTime) {
     EXPECT_EQ(sceneCounterC, 0);
     EXPECT_EQ(beatInterval2, 450);
     EXPECT_EQ(beatNext2, 252750);
+    EXPECT_EQ(tileImage, &texP3);
+    EXPECT_EQ(tileU0, 0.5);
+    EXPECT_EQ(tileShiftX, -0.25);
     EXPECT_TRUE(rec.calls.empty());
 
     demoTime = 252500;
@@ -249,12 +253,15 @@ TEST_F(TubeTest, TileStepIsSeenOnOneUpdateAndCarriedOutOnTheNext) {
     demoTime = 252749;
     TubeUpdate();
     EXPECT_EQ(sceneCounterC, 0);
+    tileBurst = true; // a step ends a burst: shows when the step is taken
     demoTime = 252750;
     TubeUpdate();
     EXPECT_EQ(sceneCounterC, 1);
+    EXPECT_TRUE(tileBurst);
     demoTime = 252765;
     TubeUpdate();
     EXPECT_EQ(sceneCounterC, 0);
+    EXPECT_FALSE(tileBurst);
     EXPECT_EQ(beatNext2, 252765 + 450);
 }
 

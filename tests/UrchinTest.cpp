@@ -1,5 +1,6 @@
 #include "effects/RenderState.h"
 #include "effects/SceneState.h"
+#include "effects/Tiles.h"
 #include "effects/Urchin.h"
 #include "engine/ImageTexture.h"
 #include "shell/Resources.h"
@@ -83,6 +84,9 @@ TEST_F(UrchinTest, SceneStartBuildsCurveAndSpokesAndProgramsBothClocks) {
     EXPECT_EQ(beatInterval2, 450);
     EXPECT_EQ(beatNext, 219400 + 900);
     EXPECT_EQ(beatNext2, 219400 + 450);
+    EXPECT_EQ(tileImage, &texP3);
+    EXPECT_EQ(tileU0, 0);
+    EXPECT_EQ(tileShiftX, -1.25);
     // The spin and the pending flags go on from the plate scene.
     EXPECT_EQ(sceneAngleX, 9.6);
     EXPECT_EQ(sceneCounterB, 1270);
@@ -182,11 +186,15 @@ TEST_F(UrchinTest, TileStepIsSeenOnOneUpdateAndCarriedOutOnTheNext) {
     UrchinSceneStart();
     beatNext = 999999;
 
+    tileBurst = true; // a step ends a burst: shows when the step is taken
+
     Update(219850);
     EXPECT_EQ(sceneCounterB, 1);
     EXPECT_EQ(beatNext2, 219850);
+    EXPECT_TRUE(tileBurst);
     Update(219865);
     EXPECT_EQ(sceneCounterB, 0);
+    EXPECT_FALSE(tileBurst);
     EXPECT_EQ(beatNext2, 219865 + 450);
     Update(220314);
     EXPECT_EQ(sceneCounterB, 0);
