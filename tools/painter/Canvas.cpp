@@ -13,9 +13,12 @@ float Coverage(float distance, float softness) {
     return Clamp01(0.5f - distance / softness);
 }
 
-// Three box passes make a close Gaussian; edges repeat the border pixel.
+// Three box passes make a close Gaussian; edges repeat the border pixel or wrap around.
 void BoxPass(std::vector<float>& data, int count, int stride, int lines, int lineStride,
-             int channels, int radius) {
+             int channels, int radius, bool wrap) {
+    auto index = [count, wrap](int i) {
+        return wrap ? ((i % count) + count) % count : std::clamp(i, 0, count - 1);
+    };
     std::vector<float> line(count);
     for (int l = 0; l < lines; ++l) {
         for (int c = 0; c < channels; ++c) {
@@ -25,23 +28,23 @@ void BoxPass(std::vector<float>& data, int count, int stride, int lines, int lin
             }
             float sum = 0.0f;
             for (int i = -radius; i <= radius; ++i) {
-                sum += line[std::clamp(i, 0, count - 1)];
+                sum += line[index(i)];
             }
             float scale = 1.0f / (2 * radius + 1);
             for (int i = 0; i < count; ++i) {
                 base[static_cast<size_t>(i) * stride] = sum * scale;
-                sum += line[std::min(i + radius + 1, count - 1)];
-                sum -= line[std::max(i - radius, 0)];
+                sum += line[index(i + radius + 1)];
+                sum -= line[index(i - radius)];
             }
         }
     }
 }
 
-void BlurData(std::vector<float>& data, int w, int h, int channels, float radius) {
+void BlurData(std::vector<float>& data, int w, int h, int channels, float radius, bool wrap) {
     int box = std::max(1, static_cast<int>(std::lround(radius / 1.7f)));
     for (int pass = 0; pass < 3; ++pass) {
-        BoxPass(data, w, channels, h, w * channels, channels, box);
-        BoxPass(data, h, w * channels, w, channels, channels, box);
+        BoxPass(data, w, channels, h, w * channels, channels, box, wrap);
+        BoxPass(data, h, w * channels, w, channels, channels, box, wrap);
     }
 }
 
@@ -225,12 +228,12 @@ void MaskStroke(Mask& mask, Point a, Point b, Point c, Point d, float width, flo
     MaskPolyline(mask, points, width, taperStart * 0.4f, taperEnd * 0.4f);
 }
 
-void Blur(Canvas& canvas, float radius) {
-    BlurData(canvas.rgb, canvas.width, canvas.height, 3, radius);
+void Blur(Canvas& canvas, float radius, bool wrap) {
+    BlurData(canvas.rgb, canvas.width, canvas.height, 3, radius, wrap);
 }
 
-void Blur(Mask& mask, float radius) {
-    BlurData(mask.value, mask.width, mask.height, 1, radius);
+void Blur(Mask& mask, float radius, bool wrap) {
+    BlurData(mask.value, mask.width, mask.height, 1, radius, wrap);
 }
 
 uint32_t Hash(uint32_t x) {

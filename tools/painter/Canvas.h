@@ -59,8 +59,9 @@ void MaskStroke(Mask& mask, Point a, Point b, Point c, Point d, float width, flo
 void MaskPolyline(Mask& mask, const std::vector<Point>& points, float width, float taperStart,
                   float taperEnd);
 
-void Blur(Canvas& canvas, float radius);
-void Blur(Mask& mask, float radius);
+// Wrapping blurs across the edges as if the picture tiled.
+void Blur(Canvas& canvas, float radius, bool wrap = false);
+void Blur(Mask& mask, float radius, bool wrap = false);
 
 // Smooth periodic noise: period in cells across the whole picture, so it tiles seamlessly.
 float TileNoise(float u, float v, int period, uint32_t seed);

@@ -239,7 +239,7 @@ Canvas PaintDirt3(int size) {
     Apply(canvas, veins, {0.5f, 0.42f, 0.3f}, Blend::Add, 0.45f);
     Dice dice(305);
     ScatterDirt(canvas, dice, {120, 0.5f, 2.2f, 10, 12}, true, 0.0f);
-    Blur(canvas, 0.5f);
+    Blur(canvas, 0.5f, true);
     return canvas;
 }
 
@@ -266,11 +266,11 @@ Canvas PaintDirt4(int size) {
         float x = i == 0 ? 0.0f : dice.Range(0.0f, 1.0f) * size;
         float y = i == 0 ? 0.0f : dice.Range(0.0f, 1.0f) * size;
         Blotch(mask, x, y, i == 0 ? size * 0.22f : r, 410 + i, true, 0.6f);
-        Blur(mask, 1.2f);
+        Blur(mask, 1.2f, true);
         Apply(canvas, mask, Scale(inks[i % 6], dice.Range(0.45f, 0.85f)), Blend::Add);
     }
     ScatterDirt(canvas, dice, {90, 0.5f, 2.5f, 6, 4}, true, 0.0f);
-    Blur(canvas, 0.5f);
+    Blur(canvas, 0.5f, true);
     return canvas;
 }
 

@@ -298,16 +298,21 @@ void Tower(Half half) {
                            x0 + b.right * s, half.h * 1.0f, x0 + b.left * s, half.h * 1.0f});
         Apply(half.canvas, body, {0.05f, 0.06f, 0.1f}, Blend::Over);
         Mask lit(W, H), cool(W, H);
-        for (float y = b.top + 8; y < 505; y += 9) {
-            for (float x = b.left + 6; x < b.right - 6; x += 8) {
+        // Windows at fractional places with soft edges: lit panes, not pixel blocks.
+        for (float y = b.top + 8; y < 505; y += 9.3f) {
+            for (float x = b.left + 6; x < b.right - 6; x += 7.6f) {
                 float r = dice.Unit();
                 if (r < 0.42f) {
                     Mask& m = r < 0.3f ? lit : cool;
-                    MaskPolygon(m, {x0 + x * s, y * s, x0 + (x + 4) * s, y * s, x0 + (x + 4) * s,
-                                    (y + 5) * s, x0 + x * s, (y + 5) * s});
+                    float wx = x + dice.Range(-0.3f, 0.3f), wy = y + dice.Range(-0.3f, 0.3f);
+                    MaskPolygon(m, {x0 + wx * s, wy * s, x0 + (wx + 3.6f) * s, wy * s,
+                                    x0 + (wx + 3.6f) * s, (wy + 4.8f) * s, x0 + wx * s,
+                                    (wy + 4.8f) * s});
                 }
             }
         }
+        Blur(lit, 0.6f * s);
+        Blur(cool, 0.6f * s);
         Apply(half.canvas, lit, {1.0f, 0.78f, 0.4f}, Blend::Over, 0.9f);
         Apply(half.canvas, cool, {0.6f, 0.8f, 1.0f}, Blend::Over, 0.7f);
     }
