@@ -76,6 +76,9 @@ void LoadResources() {
 }
 
 void ReleaseResources() {
+    // Normally released by the opening's set-up already (then this does nothing); a stall
+    // that skipped that set-up must not leave the loading picture behind.
+    ReleaseSlot(texLoading);
     ReleaseSlot(texP3);
     tunnelParticles->Release();
     tunnelParticles = nullptr;

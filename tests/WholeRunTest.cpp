@@ -89,8 +89,9 @@ struct InBuildFolder {
 };
 
 TEST(WholeRun, EverySetUpRunsOnceAndEveryTextureIsReleasedOnce) {
-    if (!HaveData())
+    if (!HaveData()) {
         GTEST_SKIP() << "data/ has not been built";
+    }
     InBuildFolder folder;
     GlRecorder recorder;
     recorder.keep = KeepTextureCalls;
@@ -135,8 +136,9 @@ TEST(WholeRun, EverySetUpRunsOnceAndEveryTextureIsReleasedOnce) {
 }
 
 TEST(WholeRun, NoReleasedTextureIsEverBoundAgain) {
-    if (!HaveData())
+    if (!HaveData()) {
         GTEST_SKIP() << "data/ has not been built";
+    }
     InBuildFolder folder;
     GlRecorder recorder;
     recorder.keep = KeepTextureCalls;
