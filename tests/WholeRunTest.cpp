@@ -160,8 +160,9 @@ TEST(WholeRun, NoReleasedTextureIsEverBoundAgain) {
     for (const GlCall& call : recorder.calls) {
         if (call.name == "glDeleteTextures")
             deleted.insert(call.args[1]);
-        else if (call.name == "glBindTexture" && call.args[1] != 0)
+        else if (call.name == "glBindTexture" && call.args[1] != 0) {
             EXPECT_EQ(deleted.count(call.args[1]), 0u) << "bound deleted texture " << call.args[1];
+        }
     }
 }
 
