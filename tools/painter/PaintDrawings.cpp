@@ -119,16 +119,27 @@ struct Sketch {
         Curve(points, width, whole, 0.15f, layer);
     }
 
-    // Parallel strokes filling a region: shading the way an ink drawing does it.
-    void Hatch(const std::vector<Point>& region, float angle, float spacing, float width,
-               float strength = 0.8f) {
+    Mask Region(const std::vector<Point>& outline) const {
         Mask area(size, size);
         std::vector<float> xy;
-        for (Point p : region) {
+        for (Point p : outline) {
             xy.push_back(p.x * s);
             xy.push_back(p.y * s);
         }
         MaskPolygon(area, xy);
+        return area;
+    }
+
+    // Parallel strokes filling a region (and, when given, only where it overlaps `clip`).
+    void Hatch(const std::vector<Point>& region, float angle, float spacing, float width,
+               float strength = 0.8f, const std::vector<Point>* clip = nullptr) {
+        Mask area = Region(region);
+        if (clip != nullptr) {
+            Mask inside = Region(*clip);
+            for (size_t i = 0; i < area.value.size(); ++i) {
+                area.value[i] *= inside.value[i];
+            }
+        }
         Blur(area, 2.0f * s);
         Mask lines(size, size);
         Point dir = Polar(angle, 1.0f), across{-dir.y, dir.x};
@@ -242,9 +253,14 @@ struct Finger {
     float bend;  // turn at each joint
 };
 
+// The two sides of a finger where it meets the palm.
+struct FingerRoot {
+    Point side[2];
+};
+
 // The outline of one finger: two sides along the bones and a round tip, with creases at the
 // joints and a nail.
-void DrawFinger(Sketch& sk, const Finger& f) {
+FingerRoot DrawFinger(Sketch& sk, const Finger& f) {
     std::vector<Point> joints{f.base};
     float angle = f.angle;
     for (int b = 0; b < f.bones; ++b) {
@@ -295,6 +311,14 @@ void DrawFinger(Sketch& sk, const Finger& f) {
               Add(Add(tip, Times(tipDir, -3.0f)), Times(normal, -w * 0.9f)),
               Add(nailBase, Times(normal, -w))},
              1.2f, false, 0.3f);
+    return {{left.front(), right.front()}};
+}
+
+// The skin between two fingers: a shallow curve from one root to the next, its lowest point
+// lifted towards the fingertips.
+void Web(Sketch& sk, Point a, Point b, Point lift) {
+    Point mid = Add(Times(Add(a, b), 0.5f), lift);
+    sk.Curve({a, mid, b}, 2.6f, false, 0.1f);
 }
 
 // An open hand raised, palm out; it waves: the second state leans the other way with the
@@ -311,6 +335,7 @@ Canvas PaintHand(int size, int state) {
     const float lengths[4][3] = {{62, 38, 30}, {70, 44, 32}, {66, 41, 30}, {52, 31, 26}};
     const float widths[4] = {31, 33, 31, 27};
     float middle = -1.55f;
+    FingerRoot roots[4];
     for (int i = 0; i < 4; ++i) {
         Finger f;
         f.base = R(bases[i]);
@@ -321,7 +346,11 @@ Canvas PaintHand(int size, int state) {
         f.bones = 3;
         f.width = widths[i];
         f.bend = (i < 2 ? 0.05f : -0.05f) * (waved ? 1.8f : 1.0f);
-        DrawFinger(sk, f);
+        roots[i] = DrawFinger(sk, f);
+    }
+    Point up = Polar(-kPi * 0.5f + tilt, 9.0f);
+    for (int i = 0; i < 3; ++i) {
+        Web(sk, roots[i].side[0], roots[i + 1].side[1], up);
     }
     Finger thumb;
     thumb.base = R({176, 352});
@@ -331,11 +360,13 @@ Canvas PaintHand(int size, int state) {
     thumb.bones = 2;
     thumb.width = 36;
     thumb.bend = waved ? 0.45f : 0.3f;
-    DrawFinger(sk, thumb);
-    // Palm and wrist.
-    sk.Curve({R({338, 282}), R({352, 340}), R({346, 410}), R({322, 470}), R({318, 540})}, 3.0f,
+    FingerRoot thumbRoot = DrawFinger(sk, thumb);
+    // The web between thumb and index finger dips towards the palm.
+    Web(sk, thumbRoot.side[0], roots[0].side[1], Polar(0.6f + tilt, 14.0f));
+    // Palm and wrist, continuing from the outer roots.
+    sk.Curve({roots[3].side[0], R({352, 340}), R({346, 410}), R({322, 470}), R({318, 540})}, 3.0f,
              false, 0.05f);
-    sk.Curve({R({162, 372}), R({170, 420}), R({196, 470}), R({200, 540})}, 3.0f, false, 0.05f);
+    sk.Curve({thumbRoot.side[1], R({168, 420}), R({196, 470}), R({200, 540})}, 3.0f, false, 0.05f);
     sk.Curve({R({194, 486}), R({256, 498}), R({322, 488})}, 1.6f, false, 0.3f);
     // The lines of the palm.
     sk.Curve({R({205, 300}), R({236, 316}), R({290, 312}), R({336, 300})}, 1.8f, false, 0.4f);
@@ -357,22 +388,62 @@ Canvas PaintHand(int size, int state) {
 
 // ---- Faces -----------------------------------------------------------------------------------
 
-void Hair(Sketch& sk, Point crown, float width, float fall, float wildness, int strands) {
+// Long hair parted in the middle: each strand follows the skull round to the ear, a little
+// outside the last, then falls to the shoulders and beyond.
+void LongHair(Sketch& sk, Point centre, float rx, float ry, float tilt, float sway, int strands) {
     for (int i = 0; i < strands; ++i) {
-        float t = (i + 0.5f) / strands;
-        float side = t < 0.5f ? -1.0f : 1.0f;
-        float spread = (t - 0.5f) * 2.0f;
-        Point start = Add(crown, {spread * width * 0.45f, std::fabs(spread) * 30.0f});
-        std::vector<Point> strand{start};
-        Point p = start;
-        for (int k = 1; k <= 5; ++k) {
-            p = Add(p, {side * (width * 0.09f + sk.dice.Range(-8.0f, 8.0f) * wildness) *
-                            (k < 3 ? 1.2f : 0.25f),
-                        fall / 5.0f + sk.dice.Range(-6.0f, 6.0f) * wildness});
+        float side = i % 2 ? 1.0f : -1.0f;
+        float out = 3.0f + 26.0f * sk.dice.Unit();
+        float start = -kPi * 0.5f + side * sk.dice.Range(0.04f, 0.22f);
+        // Round the right side through angle 0, the left side through -pi.
+        float end = side > 0 ? sk.dice.Range(-0.1f, 0.35f) : -kPi - sk.dice.Range(-0.1f, 0.35f);
+        std::vector<Point> strand;
+        for (int k = 0; k <= 5; ++k) {
+            float a = start + (end - start) * k / 5.0f;
+            float grow = out * k / 5.0f;
+            Point p{centre.x + std::cos(a) * (rx + grow), centre.y + std::sin(a) * (ry + grow)};
+            strand.push_back(Rotate(p, centre, tilt));
+        }
+        Point p = strand.back();
+        float fall = sk.dice.Range(150.0f, 300.0f);
+        for (int k = 1; k <= 3; ++k) {
+            p = Add(p, {side * (out * 0.25f + sk.dice.Range(-5.0f, 5.0f)) + sway * k, fall / 3.0f});
             strand.push_back(p);
         }
-        sk.Curve(strand, sk.dice.Range(1.0f, 2.2f), false, 0.3f);
+        sk.Curve(strand, sk.dice.Range(1.0f, 2.2f), false, 0.25f);
     }
+}
+
+// Hair on end: strokes leaving the top of the skull, longer and wilder with `fright`.
+void SpikyHair(Sketch& sk, Point centre, float rx, float ry, float tilt, float fright,
+               int strands) {
+    for (int i = 0; i < strands; ++i) {
+        float a = -kPi * 0.5f + sk.dice.Range(-1.1f, 1.1f);
+        Point root{centre.x + std::cos(a) * rx * 0.97f, centre.y + std::sin(a) * ry * 0.97f};
+        Point out{std::cos(a) * rx, std::sin(a) * ry};
+        float l = std::hypot(out.x, out.y);
+        out = Times(out, 1.0f / l);
+        float length = sk.dice.Range(18.0f, 40.0f) * (1.0f + 1.6f * fright);
+        float bendAngle = sk.dice.Range(-0.5f, 0.5f) * (0.4f + fright);
+        Point mid = Add(root, Times(out, length * 0.5f));
+        Point tip = Add(root, Times(Rotate(out, {0, 0}, bendAngle), length));
+        sk.Curve({Rotate(root, centre, tilt), Rotate(mid, centre, tilt), Rotate(tip, centre, tilt)},
+                 sk.dice.Range(1.2f, 2.4f), false, 0.6f);
+    }
+}
+
+// A tear: round below, drawn to a point above.
+void Drop(Sketch& sk, Point at, float r) {
+    std::vector<float> xy;
+    for (int i = 0; i <= 24; ++i) {
+        float a = -kPi * 0.5f + 2.0f * kPi * i / 24;
+        float pinch = std::sin(a) < 0 ? 1.0f + 1.6f * std::sin(a) * std::sin(a) : 1.0f;
+        float x = at.x + std::cos(a) * r / pinch * (std::sin(a) < 0 ? 0.6f : 1.0f);
+        float y = at.y + std::sin(a) * r * (std::sin(a) < 0 ? 2.0f : 1.0f);
+        xy.push_back(x * sk.s);
+        xy.push_back(y * sk.s);
+    }
+    MaskPolygon(sk.accent, xy);
 }
 
 // A face in tears: closed eyes, brows drawn up, tears on the cheeks. In the second state the
@@ -393,7 +464,7 @@ Canvas PaintCry(int size, int state) {
         head.push_back(R({c.x + std::cos(a) * rx * chin, c.y + std::sin(a) * ry}));
     }
     sk.Curve(head, 3.0f, true);
-    Hair(sk, R({256, 102}), 260.0f, 330.0f, later ? 1.0f : 0.6f, 34);
+    LongHair(sk, c, 118.0f, 158.0f, tilt, later ? 4.0f : 0.0f, 40);
     for (int side = -1; side <= 1; side += 2) {
         float sx = static_cast<float>(side);
         // Brows rise towards the middle: sorrow.
@@ -416,9 +487,9 @@ Canvas PaintCry(int size, int state) {
         for (int k = 0; k < 2; ++k) {
             Point from = Add(eye, {-sx * (14.0f - k * 20.0f), 14.0f});
             Point drop = Add(from, {-sx * 4.0f * k, fallen + k * (later ? 40.0f : 12.0f)});
-            sk.Curve({from, Times(Add(from, drop), 0.5f), Add(drop, {0, -6})}, 2.0f, false, 0.2f,
+            sk.Curve({from, Times(Add(from, drop), 0.5f), Add(drop, {0, -6})}, 1.6f, false, 0.2f,
                      &sk.accent);
-            sk.Ellipse(Add(drop, {0, 2}), 4.5f, 6.5f, 0.0f, 2.2f, 0.0f, 2.0f * kPi, &sk.accent);
+            Drop(sk, Add(drop, {0, 2}), 5.0f);
         }
         sk.Curve({R({256 + sx * 96, 300}), R({256 + sx * 84, 318}), R({256 + sx * 70, 324})}, 1.2f,
                  false, 0.4f);
@@ -432,8 +503,10 @@ Canvas PaintCry(int size, int state) {
     sk.Curve({R({232, 398}), R({256, 404}), R({280, 398})}, 1.2f, false, 0.5f);
     sk.Curve({R({190, 404}), R({168, 470}), R({160, 540})}, 2.4f, false, 0.1f);
     sk.Curve({R({322, 404}), R({344, 470}), R({352, 540})}, 2.4f, false, 0.1f);
-    sk.Hatch({R({150, 250}), R({170, 250}), R({186, 380}), R({222, 420}), R({150, 420})}, 0.9f,
-             7.0f, 1.0f, 0.5f);
+    // Shadow down the left cheek, inside the face.
+    std::vector<Point> cheek{R({130, 230}), R({186, 230}), R({196, 330}), R({236, 420}),
+                             R({130, 420})};
+    sk.Hatch(cheek, 0.9f, 7.0f, 1.0f, 0.5f, &head);
     return sk.Finish(kInkPale);
 }
 
@@ -454,7 +527,7 @@ Canvas PaintScream(int size, int state) {
         head.push_back(R({c.x + std::cos(a) * rx, c.y - 10.0f + std::sin(a) * ry}));
     }
     sk.Curve(head, 3.2f, true);
-    Hair(sk, R({256, 110 - 22 * amount}), 240.0f, -70.0f - 60.0f * amount, 0.8f + amount, 28);
+    SpikyHair(sk, {c.x, c.y - 10.0f}, 112.0f, 160.0f * stretch, tilt, amount, 46);
     for (int side = -1; side <= 1; side += 2) {
         float sx = static_cast<float>(side);
         float lift = 16.0f * amount;
@@ -481,10 +554,21 @@ Canvas PaintScream(int size, int state) {
     }
     sk.Curve(mouth, 3.4f, true);
     sk.Hatch(mouth, 1.2f + tilt, 5.0f, 1.0f, 0.55f);
-    sk.Curve({Add(m, Rotate({-mw * 0.7f, -mh * 0.62f}, {0, 0}, tilt)),
-              Add(m, Rotate({0, -mh * 0.5f}, {0, 0}, tilt)),
-              Add(m, Rotate({mw * 0.7f, -mh * 0.62f}, {0, 0}, tilt))},
-             2.0f, false, 0.3f);
+    // Upper teeth under the lip: a band following its curve, cut into teeth.
+    auto lip = [&](float u, float down) {
+        float x = u * mw;
+        float y = -mh * std::sqrt(std::max(0.0f, 1.0f - u * u)) + down;
+        return Add(m, Rotate({x, y}, {0, 0}, tilt));
+    };
+    std::vector<Point> teethEdge;
+    for (int k = 0; k <= 6; ++k) {
+        teethEdge.push_back(lip(-0.72f + 1.44f * k / 6.0f, 15.0f));
+    }
+    sk.Curve(teethEdge, 1.8f, false, 0.2f);
+    for (int k = 1; k < 6; ++k) {
+        float u = -0.72f + 1.44f * k / 6.0f;
+        sk.Curve({lip(u, 4.0f), lip(u, 15.0f)}, 1.3f, false, 0.2f);
+    }
     sk.Curve({R({176, 420}), R({170, 480}), R({176, 540})}, 2.6f, false, 0.1f);
     sk.Curve({R({336, 420}), R({342, 480}), R({336, 540})}, 2.6f, false, 0.1f);
     // Rings of sound leaving the mouth.
@@ -498,8 +582,9 @@ Canvas PaintScream(int size, int state) {
                        k % 2 ? &sk.ink : &sk.accent);
         }
     }
-    sk.Hatch({R({140, 240}), R({164, 240}), R({176, 400}), R({210, 440}), R({140, 440})}, 0.8f,
-             8.0f, 1.0f, 0.5f);
+    std::vector<Point> cheek{R({130, 230}), R({190, 230}), R({196, 330}), R({226, 430}),
+                             R({130, 430})};
+    sk.Hatch(cheek, 0.8f, 8.0f, 1.0f, 0.5f, &head);
     return sk.Finish(kInkPale);
 }
 

@@ -235,18 +235,24 @@ void Aurora(Half half) {
     for (const Curtain& c : curtains) {
         for (int y = 0; y < half.h; ++y) {
             float ys = y / half.s;
-            float up = (c.base - ys) / c.height; // 0 at the lower edge, 1 at the top
-            if (up < -0.1f || up > 1.0f) {
+            if (ys < c.base - c.height - 10.0f || ys > c.base + 40.0f) {
                 continue;
             }
             float centre = 128 + c.sway * std::sin(ys * 0.013f + c.phase) +
                            18 * std::sin(ys * 0.041f + c.phase * 2.0f);
-            float edge = up < 0 ? std::exp(-up * up / 0.002f)
-                                : std::exp(-up * 2.2f) * (1.0f - SmoothStep(0.55f, 1.0f, up));
-            Color tint =
-                Mix({0.25f, 1.0f, 0.55f}, {0.6f, 0.25f, 0.85f}, SmoothStep(0.2f, 0.9f, up));
             for (int x = 0; x < half.w; ++x) {
                 float xs = x / half.s;
+                // The lower hem of the curtain folds: it waves across the strip.
+                float hem = c.base + 16.0f * std::sin(xs * 0.028f + c.phase * 3.0f) +
+                            7.0f * std::sin(xs * 0.071f + c.phase);
+                float up = (hem - ys) / c.height; // 0 at the hem, 1 at the top
+                if (up < -0.1f || up > 1.0f) {
+                    continue;
+                }
+                float edge = up < 0 ? std::exp(-up * up / 0.002f)
+                                    : std::exp(-up * 2.2f) * (1.0f - SmoothStep(0.45f, 1.0f, up));
+                Color tint =
+                    Mix({0.25f, 1.0f, 0.55f}, {0.6f, 0.25f, 0.85f}, SmoothStep(0.2f, 0.9f, up));
                 float across = (xs - centre) / 70.0f;
                 float body = std::exp(-across * across * 2.0f);
                 float rays = 0.5f + 0.5f * TileNoise(xs / 256.0f, 0.0f, 48,

@@ -162,7 +162,7 @@ Patch PadPatch() {
     p.unison = 2;
     p.detuneCents = 10;
     p.amp = {0.9f, 1.5f, 1.0f, 0.35f};
-    p.cutoff = 900;
+    p.cutoff = 1300;
     p.keyTrack = 1.2f;
     p.resonance = 0.15f;
     return p;
@@ -171,7 +171,7 @@ Patch PadPatch() {
 Patch BassPatch() {
     Patch p;
     p.wave = Wave::Saw;
-    p.subLevel = 0.7f;
+    p.subLevel = 0.45f;
     p.amp = {0.003f, 0.3f, 0.65f, 0.04f};
     p.cutoff = 160;
     p.cutoffEnv = 1300;
@@ -393,11 +393,11 @@ void PlayDrumBar(const Groove& g, int bar, const DrumBar& d, float level) {
         Drum drum;
         float gain;
     };
-    const Lane lanes[] = {{d.kick, Drum::Kick, 1.0f},
+    const Lane lanes[] = {{d.kick, Drum::Kick, 0.75f},
                           {d.snare, Drum::Snare, 0.55f},
                           {d.clap, Drum::Clap, 0.5f},
-                          {d.hat, Drum::Hat, 0.22f},
-                          {d.openHat, Drum::OpenHat, 0.2f}};
+                          {d.hat, Drum::Hat, 0.32f},
+                          {d.openHat, Drum::OpenHat, 0.26f}};
     for (const Lane& lane : lanes) {
         if (lane.pattern == nullptr) {
             continue;
@@ -465,7 +465,7 @@ void ComposeOpening(const std::vector<double>& flashes) {
     static const int kBells[9] = {74, 69, 77, 74, 70, 74, 67, 73, 76};
     for (int i = 0; i < 9; ++i) {
         double t = flashes[i];
-        Hit(Drum::SoftKick, t, 0.95f);
+        Hit(Drum::SoftKick, t, 0.7f);
         Hit(Drum::Crash, t, 0.12f);
         PlayBell(kBells[i], t, 2.0, 0.16f, (i % 2) ? 0.4f : -0.4f);
         PlayNote(BassPatch(),
@@ -501,10 +501,10 @@ void ComposeTiles(const std::vector<double>& flashes, double end) {
             continue;
         }
         PlayDrumBar(g, bar, bar < 4 ? kHalfTime : kHalfTimeBusy, 0.9f);
-        PlayBassBar(g, bar, c, bar < 2 ? "r.......r......." : "r..r..o.r...f.r.", 0.5f,
+        PlayBassBar(g, bar, c, bar < 2 ? "r.......r......." : "r..r..o.r...f.r.", 0.38f,
                     BassPatch());
         if (bar >= 4) {
-            PlayArpBar(g, bar, c, 2, 0.09f, PluckPatch());
+            PlayArpBar(g, bar, c, 2, 0.12f, PluckPatch());
         }
     }
     const char* motif = "D5 . F5 A5 . . G5 F5 | D5 . . . Bb4 . . . | G4 . Bb4 D5 . . C5 Bb4 | "
@@ -524,10 +524,10 @@ void ComposeTunnel(double start, double end, const std::vector<double>& bursts) 
         const Chord& c = chords[bar % 8];
         double from = StepTime(g, bar * 16);
         double to = std::min(StepTime(g, bar * 16 + 16), end);
-        PlayPad(c, from, to, 0.1f, PadPatch());
+        PlayPad(c, from, to, 0.13f, PadPatch());
         PlayDrumBar(g, bar, bar % 4 == 3 ? kFourFloorBusy : kFourFloor, 1.0f);
-        PlayBassBar(g, bar, c, "--r.--r.--r.--ro", 0.55f, BassPatch());
-        PlayArpBar(g, bar, c, 2, 0.11f, PluckPatch());
+        PlayBassBar(g, bar, c, "--r.--r.--r.--ro", 0.41f, BassPatch());
+        PlayArpBar(g, bar, c, 2, 0.14f, PluckPatch());
     }
     for (double t : bursts) {
         Hit(Drum::Crash, t, 0.7f);
@@ -570,21 +570,21 @@ void ComposeGem(const std::vector<double>& pulses, double end, const std::vector
         }
         if (breakdown) {
             Hit(Drum::Kick, from, 0.9f);
-            PlayBassBar(g, bar, c, "r...............", 0.45f, BassPatch());
+            PlayBassBar(g, bar, c, "r...............", 0.34f, BassPatch());
             if (bar == 15) {
                 PlayRoll(StepTime(g, bar * 16 + 8), StepTime(g, bar * 16 + 16),
                          (StepTime(g, bar * 16 + 16) - StepTime(g, bar * 16 + 8)) / 8.0, 0.8f);
             }
         } else {
             PlayDrumBar(g, bar, bar < 4 ? kFourFloor : kFourFloorBusy, 1.0f);
-            PlayBassBar(g, bar, c, "r.r.o.r.r.r.o.rf", 0.5f, BassPatch());
+            PlayBassBar(g, bar, c, "r.r.o.r.r.r.o.rf", 0.38f, BassPatch());
         }
         if (bar >= 2 && bar < 12 && bar % 2 == 0) {
-            PlayArpBar(g, bar, c, 2, 0.07f, PluckPatch());
+            PlayArpBar(g, bar, c, 2, 0.09f, PluckPatch());
         }
     }
-    PlayMelody(g, 4, lead, 2, LeadPatch(), 0.15f, 0, {1.0f, 0.0f, 0.25f, 0.3f, false});
-    PlayMelody(g, 16, lead, 2, LeadPatch(), 0.16f, 0, {1.0f, 0.0f, 0.25f, 0.3f, false});
+    PlayMelody(g, 4, lead, 2, LeadPatch(), 0.20f, 0, {1.0f, 0.0f, 0.25f, 0.3f, false});
+    PlayMelody(g, 16, lead, 2, LeadPatch(), 0.22f, 0, {1.0f, 0.0f, 0.25f, 0.3f, false});
     for (double t : bursts) {
         PlaySweep(t, 1.2, 0.2f);
     }
@@ -608,23 +608,23 @@ void ComposeBall(const std::vector<double>& jumps, double end, double burst) {
         double to = std::min(StepTime(g, bar * 16 + 16), end);
         bool paused = to > kBallPauseStart && from < kBallPauseEnd;
         const Groove& play = paused ? held : g;
-        PlayPad(c, from, to, 0.1f, PadPatch());
+        PlayPad(c, from, to, 0.13f, PadPatch());
         Hit(Drum::Tom, from, 0.5f, bar % 2 ? 0.3f : -0.3f);
         if (bar % 4 == 0) {
             Hit(Drum::Crash, from, 0.35f);
         }
         PlayDrumBar(play, bar, bar % 8 == 7 ? kBreakBusy : kBreak, 1.0f);
-        PlayBassBar(play, bar, c, "r.....r...o.r.f.", 0.5f, BassPatch());
+        PlayBassBar(play, bar, c, "r.....r...o.r.f.", 0.38f, BassPatch());
         if (bar >= 8) {
-            PlayArpBar(play, bar, c, 2, 0.06f, PluckPatch());
+            PlayArpBar(play, bar, c, 2, 0.08f, PluckPatch());
         }
     }
     // The frozen second: the crash of the tile burst, then a rise back into the groove.
     Hit(Drum::Crash, burst, 0.6f);
     PlaySweep(burst, 0.5, 0.2f);
     PlayRiser(burst, kBallPauseEnd + 0.05, 0.3f);
-    PlayMelody(g, 4, lead, 2, LeadPatch(), 0.14f, 0, {1.0f, 0.0f, 0.25f, 0.3f, false});
-    PlayMelody(g, 16, lead, 2, LeadPatch(), 0.14f, 0, {1.0f, 0.0f, 0.25f, 0.3f, false});
+    PlayMelody(g, 4, lead, 2, LeadPatch(), 0.19f, 0, {1.0f, 0.0f, 0.25f, 0.3f, false});
+    PlayMelody(g, 16, lead, 2, LeadPatch(), 0.19f, 0, {1.0f, 0.0f, 0.25f, 0.3f, false});
 }
 
 // 154 s to 206.81 s: the ribbon in five parts: groove, swirl, groove, inverted, groove, flicker.
@@ -641,13 +641,13 @@ void ComposeRibbon() {
             const Chord& c = chords[bar % 4];
             double a = StepTime(g, bar * 16);
             double b = std::min(StepTime(g, bar * 16 + 16), to);
-            PlayPad(c, a, b, 0.1f, PadPatch());
+            PlayPad(c, a, b, 0.13f, PadPatch());
             PlayDrumBar(g, bar, busy ? kBreakBusy : kBreak, 1.0f);
-            PlayBassBar(g, bar, c, "r..r..r.o..r..f.", 0.5f, BassPatch());
-            PlayArpBar(g, bar, c, 2, 0.06f, PluckPatch());
+            PlayBassBar(g, bar, c, "r..r..r.o..r..f.", 0.38f, BassPatch());
+            PlayArpBar(g, bar, c, 2, 0.08f, PluckPatch());
         }
         if (withLead) {
-            PlayMelody(g, 0, lead, 2, LeadPatch(), 0.14f, 0, {1.0f, 0.0f, 0.3f, 0.3f, false});
+            PlayMelody(g, 0, lead, 2, LeadPatch(), 0.19f, 0, {1.0f, 0.0f, 0.3f, 0.3f, false});
         }
     };
     groove(kRibbonStart, kSwirlStart, false, false);
@@ -680,7 +680,7 @@ void ComposeRibbon() {
                 g, bar,
                 {"x.......x.x.....", "........x.......", nullptr, "x.x.x.x.x.x.x.x.", nullptr},
                 1.0f);
-            PlayBassBar(g, bar, bII, "r.......r...o...", 0.45f, GrowlPatch());
+            PlayBassBar(g, bar, bII, "r.......r...o...", 0.34f, GrowlPatch());
         }
     }
 
@@ -708,8 +708,8 @@ void ComposeRibbon() {
             }
             Hit(Drum::Hat, t, 0.15f);
         }
-        PlayBassBar(g, 0, kE, "r...r...r...r...", 0.45f, GrowlPatch());
-        PlayBassBar(g, 1, kE, "r.r.r.r.r.r.r.r.", 0.45f, GrowlPatch());
+        PlayBassBar(g, 0, kE, "r...r...r...r...", 0.34f, GrowlPatch());
+        PlayBassBar(g, 1, kE, "r.r.r.r.r.r.r.r.", 0.34f, GrowlPatch());
         PlayRiser(kFlickerStart + 1.5, kPlatesStart, 0.3f);
     }
 }
@@ -741,10 +741,10 @@ void ComposeUrchin(const std::vector<double>& steps, const std::vector<double>& 
         const Chord& c = chords[(bar / 2) % 4];
         double from = StepTime(g, bar * 16);
         double to = std::min(StepTime(g, bar * 16 + 16), kTubeStart);
-        PlayPad(c, from, to, 0.08f, PadPatch());
+        PlayPad(c, from, to, 0.11f, PadPatch());
         PlayDrumBar(g, bar, bar % 8 == 7 ? kFourFloorBusy : kFourFloor, 1.0f);
-        PlayBassBar(g, bar, c, "r.rrr.rrr.rro.rr", 0.45f, BassPatch());
-        PlayArpBar(g, bar, c, bar % 2 ? 3 : 2, 0.07f, PluckPatch());
+        PlayBassBar(g, bar, c, "r.rrr.rrr.rro.rr", 0.34f, BassPatch());
+        PlayArpBar(g, bar, c, bar % 2 ? 3 : 2, 0.09f, PluckPatch());
     }
     Hit(Drum::Crash, g.beats[0], 0.6f);
     Patch zap = PluckPatch();
@@ -758,9 +758,9 @@ void ComposeUrchin(const std::vector<double>& steps, const std::vector<double>& 
     }
     const char* hook = "A5 . - A5 - G5 - F5 | D5 . . . - - - - | F5 . - F5 - E5 - C5 | "
                        "D5 . . . - - - -";
-    PlayMelody(g, 16, hook, 2, LeadPatch(), 0.12f, 0, {1.0f, 0.0f, 0.25f, 0.3f, false});
-    PlayMelody(g, 24, hook, 2, LeadPatch(), 0.12f, 0, {1.0f, 0.0f, 0.25f, 0.3f, false});
-    PlayMelody(g, 32, hook, 2, LeadPatch(), 0.12f, 12, {1.0f, 0.0f, 0.25f, 0.3f, false});
+    PlayMelody(g, 16, hook, 2, LeadPatch(), 0.16f, 0, {1.0f, 0.0f, 0.25f, 0.3f, false});
+    PlayMelody(g, 24, hook, 2, LeadPatch(), 0.16f, 0, {1.0f, 0.0f, 0.25f, 0.3f, false});
+    PlayMelody(g, 32, hook, 2, LeadPatch(), 0.16f, 12, {1.0f, 0.0f, 0.25f, 0.3f, false});
 }
 
 // 252.3 s to 291 s: the tube, the climax, stepping with the tiles.
@@ -777,16 +777,16 @@ void ComposeTube(const std::vector<double>& steps) {
         const Chord& c = chords[bar % 4];
         double from = StepTime(g, bar * 16);
         double to = std::min(StepTime(g, bar * 16 + 16), kFinaleStart);
-        PlayPad(c, from, to, 0.1f, PadPatch());
+        PlayPad(c, from, to, 0.13f, PadPatch());
         if (bar % 4 == 0) {
             Hit(Drum::Crash, from, 0.5f);
         }
         PlayDrumBar(g, bar, kFourFloorBusy, 1.0f);
-        PlayBassBar(g, bar, c, "rrorrrorrrorrfor", 0.45f, BassPatch());
-        PlayArpBar(g, bar, c, 3, 0.06f, PluckPatch());
+        PlayBassBar(g, bar, c, "rrorrrorrrorrfor", 0.34f, BassPatch());
+        PlayArpBar(g, bar, c, 3, 0.08f, PluckPatch());
     }
-    PlayMelody(g, 4, theme, 2, LeadPatch(), 0.14f, -12, {1.0f, 0.0f, 0.25f, 0.3f, false});
-    PlayMelody(g, 12, theme, 2, LeadPatch(), 0.14f, -12, {1.0f, 0.0f, 0.25f, 0.3f, false});
+    PlayMelody(g, 4, theme, 2, LeadPatch(), 0.19f, -12, {1.0f, 0.0f, 0.25f, 0.3f, false});
+    PlayMelody(g, 12, theme, 2, LeadPatch(), 0.19f, -12, {1.0f, 0.0f, 0.25f, 0.3f, false});
     Patch octave = LeadPatch();
     octave.cutoff = 1600;
     PlayMelody(g, 12, theme, 2, octave, 0.07f, 0, {1.0f, 0.3f, 0.3f, 0.3f, false});
