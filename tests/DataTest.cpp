@@ -240,7 +240,8 @@ TEST(Data, SoundtrackBeatsFallOnTheScheduleClocks) {
         {108.12, "second jump, 1965 ms on"},
         {138.18, "first jump after the one-second pause"},
         {219.885, "first tile step of the urchin (450 ms clock)"},
-        {220.35, "second tile step"},
+        {233.835, "31st tile step, 225 ms before a leap"},
+        {234.06, "leap of the urchin (900 ms clock, 915 ms a leap), half a step off the tiles"},
         {252.78, "first tile step of the tube"},
         {253.245, "second tile step of the tube"},
     };

@@ -317,7 +317,7 @@ void PlayArpBar(const Groove& g, int bar, const Chord& chord, int octaves, float
 
 struct Kit {
     std::vector<float> kick, softKick, snare, clap, crash;
-    std::vector<float> hats[4], openHat, tom;
+    std::vector<float> hats[4], openHat, tom, leap;
 };
 Kit kit;
 
@@ -332,6 +332,7 @@ void BuildKit() {
     }
     kit.openHat = RenderHat(0.22f, 30);
     kit.tom = RenderTom(420.0, 95.0, 0.22f);
+    kit.leap = RenderSweepDown(0.16, 14);
 }
 
 enum class Drum { Kick, SoftKick, Snare, Clap, Hat, OpenHat, Crash, Tom };
@@ -753,8 +754,10 @@ void ComposeUrchin(const std::vector<double>& steps, const std::vector<double>& 
     zap.glideTime = 0.09f;
     zap.amp = {0.001f, 0.12f, 0.0f, 0.05f};
     for (size_t i = 0; i < jumps.size(); ++i) {
-        PlayNote(zap, 50 + (i % 4) * 3, jumps[i], 0.12, 0.1f,
-                 {1.0f, (i % 2) ? 0.6f : -0.6f, 0.2f, 0.25f, false});
+        float side = (i % 2) ? 0.6f : -0.6f;
+        PlayNote(zap, 50 + (i % 4) * 3, jumps[i], 0.12, 0.12f, {1.0f, side, 0.2f, 0.25f, false});
+        // A bright hiss that falls away: the leap stands out between the kicks.
+        Place(*mix, kit.leap, jumps[i], {0.3f, -side, 0.25f, 0.2f, true});
     }
     const char* hook = "A5 . - A5 - G5 - F5 | D5 . . . - - - - | F5 . - F5 - E5 - C5 | "
                        "D5 . . . - - - -";
