@@ -54,9 +54,10 @@ struct Capture : FrameObserver {
             lastFrameEnd = now;
         }
         ++frame;
-        clock.position = options.mode == CaptureMode::Video ? VideoFrameTime(frame, options.fps)
-                                                            : t + framePacing;
-        if (!error.empty())
+        clock.position = options.mode == CaptureMode::Video
+                             ? options.from + VideoFrameTime(frame, options.fps)
+                             : t + framePacing;
+        if (!error.empty() || (options.until >= 0 && t >= options.until))
             SendDestroy();
     }
 
@@ -123,8 +124,8 @@ int main(int argc, char** argv) {
 
     Capture capture(options);
     if (options.mode == CaptureMode::Video &&
-        !capture.video.Open(options.videoPath, "data/velmorath.mp3", options.width, options.height,
-                            options.fps, error))
+        !capture.video.Open(options.videoPath, "data/velmorath.mp3", options.from, options.width,
+                            options.height, options.fps, error))
         return Fail(error);
 
     BindPlatform();
@@ -134,6 +135,7 @@ int main(int argc, char** argv) {
     fullscreen = false;
     musicEnabled = false;
     StartUpAfterDialog();
+    capture.clock.position = options.from;
     SetSoundClock(&capture.clock);
     frameObserver = &capture;
     capture.lastFrameEnd = Clock::now();

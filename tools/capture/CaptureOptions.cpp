@@ -46,6 +46,8 @@ const char* CaptureUsage() {
     return "usage: ostrel-capture --size WxH --times T1,T2,... --out DIR\n"
            "       ostrel-capture --size WxH --video OUT.mp4 [--fps 60]\n"
            "       ostrel-capture --size WxH --stats\n"
+           "Any mode takes [--from MS] [--until MS] to play only part of the presentation\n"
+           "(scenes started late miss their set-up span unless --from is its first ms).\n"
            "Run it in the folder that holds data/. Times are in ms of the presentation.\n";
 }
 
@@ -73,6 +75,16 @@ bool ParseCaptureOptions(int argc, const char* const* argv, CaptureOptions& opti
                 error = "bad times '" + value + "' (expected ms,ms,...)";
                 return false;
             }
+        } else if (arg == "--from") {
+            if (!ParseInt(value, options.from)) {
+                error = "bad start time '" + value + "'";
+                return false;
+            }
+        } else if (arg == "--until") {
+            if (!ParseInt(value, options.until)) {
+                error = "bad end time '" + value + "'";
+                return false;
+            }
         } else if (arg == "--out") {
             options.outDir = value;
         } else if (arg == "--video") {
@@ -90,6 +102,10 @@ bool ParseCaptureOptions(int argc, const char* const* argv, CaptureOptions& opti
     }
     if (haveTimes + haveVideo + haveStats != 1) {
         error = "choose exactly one of --times, --video, --stats";
+        return false;
+    }
+    if (options.until >= 0 && options.until < options.from) {
+        error = "--until lies before --from";
         return false;
     }
     if (haveTimes && options.outDir.empty()) {

@@ -9,8 +9,8 @@
 
 extern char** environ;
 
-bool VideoPipe::Open(const std::string& outPath, const std::string& audioPath, int32_t width,
-                     int32_t height, int32_t fps, std::string& error) {
+bool VideoPipe::Open(const std::string& outPath, const std::string& audioPath, int32_t audioStartMs,
+                     int32_t width, int32_t height, int32_t fps, std::string& error) {
     int fds[2];
     if (pipe(fds) != 0) {
         error = std::string("cannot create a pipe: ") + std::strerror(errno);
@@ -18,6 +18,7 @@ bool VideoPipe::Open(const std::string& outPath, const std::string& audioPath, i
     }
     const std::string size = std::to_string(width) + "x" + std::to_string(height);
     const std::string rate = std::to_string(fps);
+    const std::string audioStart = std::to_string(audioStartMs / 1000.0);
     const std::vector<std::string> args = {
         "ffmpeg",   "-hide_banner", "-loglevel", "error",     "-y",       "-f",      "rawvideo",
         "-pix_fmt", "rgb24",        "-s",        size,        "-r",       rate,      "-i",
