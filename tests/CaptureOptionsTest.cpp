@@ -35,6 +35,7 @@ TEST(CaptureOptions, RejectsWhatItCannotDo) {
         {"--video", "a.mp4", "--fps", "120"},
         {"--video"},
         {"--frobnicate", "1"},
+        {"--stats", "--from", "5000", "--until", "100"},
     };
     for (const auto& args : bad) {
         CaptureOptions o;
@@ -42,6 +43,14 @@ TEST(CaptureOptions, RejectsWhatItCannotDo) {
         EXPECT_FALSE(Parse(args, o, error)) << (args.empty() ? "(none)" : args[0]);
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(CaptureOptions, PartOfThePresentation) {
+    CaptureOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({"--video", "v.mp4", "--from", "106100", "--until", "110000"}, o, error));
+    EXPECT_EQ(o.from, 106100);
+    EXPECT_EQ(o.until, 110000);
 }
 
 TEST(CaptureOptions, VideoFrameTimesRoundPerFrameWithoutDrift) {
