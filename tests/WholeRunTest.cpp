@@ -80,80 +80,72 @@ std::string DataFolder() {
     return other ? other : OSTREL_BUILD_DIR;
 }
 
-bool HaveData() { return std::filesystem::exists(DataFolder() + "/data/bScream5.zrk"); }
+bool HaveData() {
+    return std::filesystem::exists(DataFolder() + "/data/bScream5.zrk");
+}
 
-struct InBuildFolder {
-    std::string previous = std::filesystem::current_path();
-    InBuildFolder() { std::filesystem::current_path(DataFolder()); }
-    ~InBuildFolder() { std::filesystem::current_path(previous); }
+// Start-up as the program does it after the display is open, with a recorder in place of GL.
+struct WholeRun : ::testing::Test {
+    GlRecorder recorder;
+    ScriptedClock clock;
+    std::filesystem::path previousFolder = std::filesystem::current_path();
+
+    void SetUp() override {
+        if (!HaveData())
+            GTEST_SKIP() << "data/ has not been built";
+        std::filesystem::current_path(DataFolder()); // the program reads data/ from here
+        recorder.keep = KeepTextureCalls;
+        ResetRandom();
+        displayWidth = 800;
+        displayHeight = 600;
+        LoadResources();
+        ClearTimeline();
+        BuildTimeline();
+        PrepareFirstFrame();
+        running = true;
+    }
+
+    void TearDown() override { std::filesystem::current_path(previousFolder); }
+
+    void Run() {
+        ClockGuard guard(&clock);
+        RunFrameLoop();
+    }
 };
 
-TEST(WholeRun, EverySetUpRunsOnceAndEveryTextureIsReleasedOnce) {
-    if (!HaveData()) {
-        GTEST_SKIP() << "data/ has not been built";
-    }
-    InBuildFolder folder;
-    GlRecorder recorder;
-    recorder.keep = KeepTextureCalls;
-    ResetRandom();
-    displayWidth = 800;
-    displayHeight = 600;
-    LoadResources();
+TEST_F(WholeRun, EverySetUpRunsOnceAndEveryTextureIsReleasedOnce) {
     std::map<std::string, double> nameOf;
     for (const Slot& s : slots)
         nameOf[s.name] = (*s.slot)->glName;
-    ClearTimeline();
-    BuildTimeline();
-    PrepareFirstFrame();
-
-    ScriptedClock clock;
-    ClockGuard guard(&clock);
     StageLog log;
     frameObserver = &log;
-    running = true;
     const size_t runStart = recorder.calls.size();
-    RunFrameLoop();
+    Run();
     frameObserver = nullptr;
     const size_t shutdownStart = recorder.calls.size();
     ReleaseResources();
 
     EXPECT_EQ(log.stages,
               (std::vector<int32_t>{1, 11, 12, 13, 21, 31, 41, 43, 44, 45, 46, 51, 61, 71, 990}));
-    const std::map<double, int> duringRun = DeletionsFrom(recorder, runStart);
+    const std::map<double, int> fromFirstFrame = DeletionsFrom(recorder, runStart);
     const std::map<double, int> atShutdown = DeletionsFrom(recorder, shutdownStart);
     int releasedByScenes = 0, releasedAtShutdown = 0;
     for (const Slot& s : slots) {
         const double name = nameOf[s.name];
-        const int inRun = duringRun.count(name) ? duringRun.at(name) : 0;
+        const int total = fromFirstFrame.count(name) ? fromFirstFrame.at(name) : 0;
         const int atEnd = atShutdown.count(name) ? atShutdown.at(name) : 0;
-        EXPECT_EQ(inRun, 1) << s.name << " deleted " << inRun << " times in all";
+        EXPECT_EQ(total, 1) << s.name << " deleted " << total << " times in all";
         EXPECT_EQ(atEnd, s.releasedByScene ? 0 : 1) << s.name;
-        releasedByScenes += inRun - atEnd;
+        releasedByScenes += total - atEnd;
         releasedAtShutdown += atEnd;
     }
     EXPECT_EQ(releasedByScenes, 12);
     EXPECT_EQ(releasedAtShutdown, 10);
 }
 
-TEST(WholeRun, NoReleasedTextureIsEverBoundAgain) {
-    if (!HaveData()) {
-        GTEST_SKIP() << "data/ has not been built";
-    }
-    InBuildFolder folder;
-    GlRecorder recorder;
-    recorder.keep = KeepTextureCalls;
-    ResetRandom();
-    displayWidth = 800;
-    displayHeight = 600;
-    LoadResources();
-    ClearTimeline();
-    BuildTimeline();
-    PrepareFirstFrame();
-    ScriptedClock clock;
+TEST_F(WholeRun, NoReleasedTextureIsEverBoundAgain) {
     clock.step = 7; // coarse frames: about 105 ms apart, as on a slow machine
-    ClockGuard guard(&clock);
-    running = true;
-    RunFrameLoop();
+    Run();
     ReleaseResources();
 
     std::set<double> deleted;
