@@ -1,29 +1,31 @@
 # Shared helpers for the headless runs: a private X server and a user confirming the dialog.
 # Source it; needs Xvfb and xdotool.
 
-# Starts Xvfb on a free display with the given screen (default 800x600x24) and exports DISPLAY.
+# Starts Xvfb on a display of its own choosing (no race with other servers) with the given
+# screen (default 800x600x24) and exports DISPLAY.
 start_xvfb() {
     local screen=${1:-800x600x24}
-    for n in $(seq 140 199); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 "$screen" -nolisten tcp >/dev/null 2>&1 &
-        XVFB_PID=$!
-        for _ in $(seq 1 50); do
-            if xdpyinfo -display ":$n" >/dev/null 2>&1; then
-                export DISPLAY=":$n"
-                trap stop_xvfb EXIT
-                return 0
-            fi
-            sleep 0.1
-        done
-        kill "$XVFB_PID" 2>/dev/null
+    XVFB_NUMBER=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$XVFB_NUMBER" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    trap stop_xvfb EXIT
+    for _ in $(seq 1 100); do
+        if [ -s "$XVFB_NUMBER" ]; then
+            export DISPLAY=":$(cat "$XVFB_NUMBER")"
+            return 0
+        fi
+        sleep 0.05
     done
     echo "could not start Xvfb" >&2
     return 1
 }
 
 stop_xvfb() {
-    [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
+    if [ -n "${XVFB_PID:-}" ]; then
+        kill "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+    fi
+    rm -f "${XVFB_NUMBER:-}"
     XVFB_PID=
 }
 
