@@ -7,7 +7,7 @@ bash scripts/setup.sh
 bash scripts/build.sh
 (cd build && ctest --output-on-failure -j2 "$@")
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOSTREL_SANITIZE=ON >/dev/null
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREL_SANITIZE=ON >/dev/null
 cmake --build build-asan -j"$(nproc)" --target ostrel_tests
 cd build-asan
 OSTREL_DATA_FOLDER="$PWD/../build" OSTREL_QUIET_BOXES=1 SDL_AUDIODRIVER=dummy \
