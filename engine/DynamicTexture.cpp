@@ -1,5 +1,6 @@
 #include "engine/DynamicTexture.h"
 
+#include "engine/TextureUpload.h"
 #include "platform/GlApi.h"
 
 #include <algorithm>
@@ -12,21 +13,10 @@ size_t BufferBytes(int32_t width, int32_t height) {
     return static_cast<size_t>(std::max(width, 0)) * static_cast<size_t>(std::max(height, 0)) * 4;
 }
 
-// The upload from glTexImage2D on: pixels, then mipmaps and parameters.
+// The upload from glTexImage2D on.
 void SendPixels(const DynamicTexture& texture) {
-    gl.glTexImage2D(GL_TEXTURE_2D, 0, texture.components, texture.width, texture.height, 0, GL_RGBA,
-                    GL_UNSIGNED_BYTE, texture.pixels.data());
-    if (texture.mipmapped) {
-        gl.gluBuild2DMipmaps(GL_TEXTURE_2D, texture.components, texture.width, texture.height,
-                             GL_RGBA, GL_UNSIGNED_BYTE, texture.pixels.data());
-        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    } else {
-        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    }
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    UploadBoundTexture(texture.components, texture.width, texture.height, GL_RGBA,
+                       texture.pixels.data(), texture.mipmapped);
 }
 
 } // namespace

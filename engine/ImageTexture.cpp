@@ -1,5 +1,6 @@
 #include "engine/ImageTexture.h"
 
+#include "engine/TextureUpload.h"
 #include "platform/GlApi.h"
 #include "shell/Fatal.h"
 
@@ -33,13 +34,6 @@ void WidenToBgrx(ImageTexture& texture) {
     texture.pixels.swap(wide);
 }
 
-void SetParameters(GLint minFilter, GLint magFilter) {
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-}
-
 } // namespace
 
 ImageTexture* ImageTexture::Load(const char* path, int32_t components, bool mipmapped) {
@@ -60,15 +54,8 @@ ImageTexture* ImageTexture::Load(const char* path, int32_t components, bool mipm
 
     gl.glGenTextures(1, &texture->glName);
     gl.glBindTexture(GL_TEXTURE_2D, texture->glName);
-    gl.glTexImage2D(GL_TEXTURE_2D, 0, components, texture->width, texture->height, 0, GL_BGRA_EXT,
-                    GL_UNSIGNED_BYTE, texture->pixels.data());
-    if (mipmapped) {
-        gl.gluBuild2DMipmaps(GL_TEXTURE_2D, components, texture->width, texture->height,
-                             GL_BGRA_EXT, GL_UNSIGNED_BYTE, texture->pixels.data());
-        SetParameters(GL_LINEAR_MIPMAP_NEAREST, GL_NEAREST);
-    } else {
-        SetParameters(GL_LINEAR, GL_LINEAR);
-    }
+    UploadBoundTexture(components, texture->width, texture->height, GL_BGRA_EXT,
+                       texture->pixels.data(), mipmapped);
     return texture;
 }
 
