@@ -52,3 +52,25 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 include(CPack)
 
+# The release files tested as a user meets them. One package run makes what the other tests
+# use; installing the Debian package needs root.
+set(OSTREL_PACKAGE_TEST_OUT ${CMAKE_BINARY_DIR}/package-test)
+set(OSTREL_PACKAGE_TESTS ${CMAKE_SOURCE_DIR}/tests/package)
+add_test(NAME package.make
+    COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/package.sh --build ${CMAKE_BINARY_DIR}
+        --out ${OSTREL_PACKAGE_TEST_OUT})
+set_tests_properties(package.make PROPERTIES FIXTURES_SETUP packages LABELS package
+    TIMEOUT 600)
+add_test(NAME package.reproducible
+    COMMAND bash ${OSTREL_PACKAGE_TESTS}/reproducible_test.sh ${CMAKE_BINARY_DIR}
+        ${OSTREL_PACKAGE_TEST_OUT})
+add_test(NAME package.deb
+    COMMAND bash ${OSTREL_PACKAGE_TESTS}/deb_test.sh
+        ${OSTREL_PACKAGE_TEST_OUT}/ostrel_${PROJECT_VERSION}_amd64.deb)
+add_test(NAME package.linux_archive
+    COMMAND bash ${OSTREL_PACKAGE_TESTS}/archive_test.sh
+        ${OSTREL_PACKAGE_TEST_OUT}/ostrel-${PROJECT_VERSION}-linux-x86_64.tar.gz)
+set_tests_properties(package.reproducible PROPERTIES FIXTURES_REQUIRED packages
+    LABELS package TIMEOUT 600)
+set_tests_properties(package.deb package.linux_archive PROPERTIES FIXTURES_REQUIRED packages
+    LABELS "package;xvfb" TIMEOUT 300)
