@@ -29,7 +29,10 @@ cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null) || {
+        echo "package: not a git checkout: set SOURCE_DATE_EPOCH" >&2
+        exit 1
+    }
 fi
 export SOURCE_DATE_EPOCH
 
@@ -65,8 +68,10 @@ mkdir "$stage/$linux"
 strip --strip-all -o "$stage/$linux/ostrel" "$build/ostrel"
 cp -r "$build/data" "$stage/$linux/data"
 cp LICENSE "$stage/$linux/"
-sed -e "s/@PROJECT_VERSION@/$version/g" -e "s/@RUNTIME_PACKAGES@/$runtime/" \
-    packaging/README-linux.txt.in >"$stage/$linux/README.txt"
+readme=$(<packaging/README-linux.txt.in)
+packages=$(fold -s -w 60 <<<"$runtime" | sed 's/ *$//; $!s/$/ \\/; 2,$s/^/        /')
+readme=${readme//@RUNTIME_PACKAGES@/"$packages"}
+printf '%s\n' "${readme//@PROJECT_VERSION@/"$version"}" >"$stage/$linux/README.txt"
 normalize "$stage/$linux" "$stage/$linux/ostrel"
 tar -C "$stage" --sort=name --format=gnu --owner=0 --group=0 --numeric-owner -cf - "$linux" |
     gzip -9n >"$out/$linux.tar.gz"
