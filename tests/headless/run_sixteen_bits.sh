@@ -10,7 +10,7 @@ keep=${3:-}
 start_xvfb 800x600x24 || exit 1
 work=$(mktemp -d)
 trap 'rm -rf "$work"; stop_xvfb' EXIT
-cd "$folder"
+cd "$folder" || exit 1
 export OSTREL_QUIET_BOXES=1 OSTREL_TRACE_SETTINGS=1 SDL_AUDIODRIVER=dummy
 timeout -k 5 120 "$program" 2>"$work/stderr" &
 pid=$!
