@@ -59,8 +59,9 @@ set(OSTREL_PACKAGE_TESTS ${CMAKE_SOURCE_DIR}/tests/package)
 add_test(NAME package.make
     COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/package.sh --build ${CMAKE_BINARY_DIR}
         --out ${OSTREL_PACKAGE_TEST_OUT})
+# Long enough for a first Windows build of the dependencies too.
 set_tests_properties(package.make PROPERTIES FIXTURES_SETUP packages LABELS package
-    TIMEOUT 600)
+    TIMEOUT 2400)
 add_test(NAME package.reproducible
     COMMAND bash ${OSTREL_PACKAGE_TESTS}/reproducible_test.sh ${CMAKE_BINARY_DIR}
         ${OSTREL_PACKAGE_TEST_OUT})
@@ -74,3 +75,11 @@ set_tests_properties(package.reproducible PROPERTIES FIXTURES_REQUIRED packages
     LABELS package TIMEOUT 600)
 set_tests_properties(package.deb package.linux_archive PROPERTIES FIXTURES_REQUIRED packages
     LABELS "package;xvfb" TIMEOUT 300)
+# The Windows archive exists where the Windows build does.
+if(EXISTS ${CMAKE_SOURCE_DIR}/scripts/build-windows.sh)
+    add_test(NAME package.windows_archive
+        COMMAND bash ${OSTREL_PACKAGE_TESTS}/windows_zip_test.sh
+            ${OSTREL_PACKAGE_TEST_OUT}/ostrel-${PROJECT_VERSION}-windows-x64.zip)
+    set_tests_properties(package.windows_archive PROPERTIES FIXTURES_REQUIRED packages
+        LABELS "package;xvfb;windows" TIMEOUT 300)
+endif()

@@ -8,6 +8,7 @@ deb=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
 apt=(apt-get -y -q -o DPkg::Lock::Timeout=300)
 export DEBIAN_FRONTEND=noninteractive
+[ "$(id -u)" -eq 0 ] || { echo "FAIL: installing the package needs root"; exit 1; }
 
 installed() {
     dpkg-query -W -f='${Status}' ostrel 2>/dev/null | grep -q "install ok installed"
