@@ -39,7 +39,7 @@ fi
 entry="$prefix/share/applications/ostrel.desktop"
 if [ -f "$entry" ]; then
     for line in "[Desktop Entry]" "Type=Application" "Name=Ostrel" "Icon=ostrel" \
-        "Exec=$prefix/bin/ostrel" "Path=$prefix/share/ostrel"; do
+        "Exec=$prefix/bin/ostrel" "Path=$prefix/share/ostrel" "StartupWMClass=Morvix"; do
         grep -qxF "$line" "$entry" || fail "desktop entry lacks '$line'"
     done
 else
