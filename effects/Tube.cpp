@@ -3,9 +3,9 @@
 #include "effects/RenderState.h"
 #include "effects/SceneState.h"
 #include "effects/Tiles.h"
+#include "engine/Random.h"
 #include "platform/GlApi.h"
 #include "shell/Resources.h"
-#include "timeline/Random.h"
 #include "timeline/Timeline.h"
 
 #include <cmath>

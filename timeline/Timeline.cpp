@@ -3,7 +3,7 @@
 #include "effects/CrossFade.h"
 #include "effects/FilmDirt.h"
 #include "effects/Tiles.h"
-#include "timeline/Random.h"
+#include "engine/Random.h"
 
 Layer layer1, layer2, layer3, layer4, layer5, layer6, layer7, layer8;
 
