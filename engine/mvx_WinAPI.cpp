@@ -1,6 +1,6 @@
 #include "engine/mvx_WinAPI.h"
 
-#include "shell/Fatal.h"
+#include "engine/Fatal.h"
 
 #include <SDL.h>
 #include <cstring>

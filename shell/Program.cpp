@@ -2,11 +2,11 @@
 
 #include "effects/CrossFade.h"
 #include "effects/Tiles.h"
+#include "engine/Fatal.h"
 #include "engine/mvx_WinAPI.h"
 #include "platform/GlApi.h"
 #include "platform/Sound.h"
 #include "shell/ConfigDialog.h"
-#include "shell/Fatal.h"
 #include "shell/Resources.h"
 #include "shell/Settings.h"
 #include "timeline/Schedule.h"

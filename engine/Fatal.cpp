@@ -1,4 +1,4 @@
-#include "shell/Fatal.h"
+#include "engine/Fatal.h"
 
 #include "engine/mvx_WinAPI.h"
 #include "platform/GlApi.h"
