@@ -5,7 +5,6 @@
 #include "engine/Random.h"
 #include "platform/GlApi.h"
 #include "shell/Resources.h"
-#include "timeline/Timeline.h"
 
 double dirtOffset = 0;
 double dirtAngle = 0;

@@ -8,7 +8,6 @@
 #include "engine/Random.h"
 #include "platform/GlApi.h"
 #include "shell/Resources.h"
-#include "timeline/Timeline.h"
 
 GemTexPair gemTexCoord[5];
 GemTexStep gemTexDrift[5];

@@ -8,7 +8,6 @@
 #include "engine/SpeckField.h"
 #include "platform/GlApi.h"
 #include "shell/Resources.h"
-#include "timeline/Timeline.h"
 
 namespace {
 

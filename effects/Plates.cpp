@@ -4,7 +4,6 @@
 #include "effects/SceneState.h"
 #include "platform/GlApi.h"
 #include "shell/Resources.h"
-#include "timeline/Timeline.h"
 
 #include <cmath>
 

@@ -9,6 +9,10 @@ double sceneAngleX = 0, sceneAngleY = 0, sceneAngleZ = 0;
 int32_t sceneCounterA = 0, sceneCounterB = 0, sceneCounterC = 0;
 GLUquadric* sceneQuadric = nullptr;
 
+int32_t demoTime = 0;
+int32_t sceneStage = 0;
+int32_t beatNext = 0, beatInterval = 0, beatNext2 = 0, beatInterval2 = 0;
+
 void ApplyTurns(const Turn* turns, int count) {
     for (int i = 0; i < count; ++i)
         gl.glRotatef(static_cast<GLfloat>(turns[i].angle), static_cast<GLfloat>(turns[i].x),

@@ -12,6 +12,13 @@ extern double sceneAngleX, sceneAngleY, sceneAngleZ; // degrees
 extern int32_t sceneCounterA, sceneCounterB, sceneCounterC;
 extern GLUquadric* sceneQuadric;
 
+// Playback position of the music in ms, read once per frame.
+extern int32_t demoTime;
+// Scene-stage marker; only rises.
+extern int32_t sceneStage;
+// Beat clock.
+extern int32_t beatNext, beatInterval, beatNext2, beatInterval2;
+
 // One rotation of an object frame: glRotatef(angle, x, y, z).
 struct Turn {
     double angle, x, y, z;

@@ -3,7 +3,6 @@
 #include "effects/SceneState.h"
 #include "engine/Random.h"
 #include "platform/GlApi.h"
-#include "timeline/Timeline.h"
 
 double tileX[8], tileY[8], tileZ[8];
 double tileOffsetX[8], tileOffsetY[8], tileOffsetZ[8];

@@ -6,7 +6,6 @@
 #include "engine/Random.h"
 #include "platform/GlApi.h"
 #include "shell/Resources.h"
-#include "timeline/Timeline.h"
 
 #include <cmath>
 

@@ -6,7 +6,6 @@
 #include "engine/Random.h"
 #include "platform/GlApi.h"
 #include "shell/Resources.h"
-#include "timeline/Timeline.h"
 
 UrchinCurvePoint urchinCurve[urchinCurveLength + 1];
 UrchinSpoke urchinSpoke[urchinSpokeCount + 1];
