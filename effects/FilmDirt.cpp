@@ -4,7 +4,6 @@
 #include "effects/SceneState.h"
 #include "engine/Random.h"
 #include "platform/GlApi.h"
-#include "shell/Resources.h"
 
 double dirtOffset = 0;
 double dirtAngle = 0;

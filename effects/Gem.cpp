@@ -7,7 +7,6 @@
 #include "engine/ParticleArray.h"
 #include "engine/Random.h"
 #include "platform/GlApi.h"
-#include "shell/Resources.h"
 
 GemTexPair gemTexCoord[5];
 GemTexStep gemTexDrift[5];

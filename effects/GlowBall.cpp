@@ -7,7 +7,6 @@
 #include "engine/Random.h"
 #include "engine/SpeckField.h"
 #include "platform/GlApi.h"
-#include "shell/Resources.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 #include "engine/ImageTexture.h"
 #include "engine/mvx_WinAPI.h"
 #include "platform/GlApi.h"
-#include "shell/Resources.h"
 
 #include <cmath>
 

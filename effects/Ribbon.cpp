@@ -6,7 +6,6 @@
 #include "effects/Tiles.h"
 #include "engine/Random.h"
 #include "platform/GlApi.h"
-#include "shell/Resources.h"
 
 #include <cmath>
 

@@ -5,7 +5,6 @@
 #include "effects/Tiles.h"
 #include "engine/Random.h"
 #include "platform/GlApi.h"
-#include "shell/Resources.h"
 
 UrchinCurvePoint urchinCurve[urchinCurveLength + 1];
 UrchinSpoke urchinSpoke[urchinSpokeCount + 1];

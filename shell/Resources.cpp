@@ -5,17 +5,6 @@
 #include "engine/ParticleArray.h"
 #include "engine/SpeckField.h"
 
-TextureSlot texLoading, texDirt, texDirt2, texDirt3, texDirt4, texDirt5, texFlare, texP1, texP2,
-    texP3, texAlogo, texAleft, texAright, texBneedles1, texBneedles4, texBhand1, texBhand4,
-    texBCry1, texBCry4, texBScream1, texBScream4, texBScream5;
-
-SpeckField* speckField = nullptr;
-ParticleArray* tunnelParticles = nullptr;
-ParticleArray* cloudParticles = nullptr;
-
-double loadProgress = 0;
-double loadStep = 0;
-
 namespace {
 
 struct ImageFile {
@@ -90,11 +79,4 @@ void ReleaseResources() {
     for (TextureSlot* slot : {&texAlogo, &texAleft, &texAright, &texFlare, &texDirt5, &texDirt4,
                               &texDirt3, &texDirt2, &texDirt})
         ReleaseSlot(*slot);
-}
-
-void ReleaseSlot(TextureSlot& slot) {
-    if (!slot)
-        return;
-    slot->Release();
-    slot = nullptr;
 }
