@@ -4,6 +4,7 @@
 #include "engine/ImageTexture.h"
 #include "engine/ParticleArray.h"
 #include "engine/SpeckField.h"
+#include "engine/mvx_WinAPI.h"
 
 namespace {
 
@@ -37,19 +38,24 @@ const ImageFile imageFiles[] = {
     {"data/bScream5.zrk", &texBScream5},
 };
 
+void ShowLoadingFrame() {
+    DrawLoadingFrame();
+    SwapDisplayBuffers();
+}
+
 void NextLoadingFrame() {
     loadProgress = loadProgress + 1;
-    DrawLoadingFrame();
+    ShowLoadingFrame();
 }
 
 } // namespace
 
 void LoadResources() {
-    SetupRenderState();
+    SetupRenderState(displayWidth, displayHeight);
     texLoading = ImageTexture::Load("data/loading.zrk", 3, false);
     loadProgress = 0;
     loadStep = 1.0 / 24;
-    DrawLoadingFrame();
+    ShowLoadingFrame();
     BuildCircleTables();
     BuildRingTables();
     for (const ImageFile& file : imageFiles) {
