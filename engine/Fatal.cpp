@@ -1,7 +1,7 @@
 #include "engine/Fatal.h"
 
 #include "engine/mvx_WinAPI.h"
-#include "platform/GlApi.h"
+#include "platform/Startup.h"
 
 #include <SDL.h>
 #include <cstdio>
@@ -23,8 +23,7 @@ void ShowBox(const char* caption, const char* text, SDL_Window* owner) {
 } // namespace
 
 void EndProgram(int32_t code) {
-    UnbindGlTable();
-    SDL_Quit();
+    StopPlatform();
     std::exit(code);
 }
 
