@@ -1,7 +1,7 @@
 // The two-image cross-fade behind the scenes and the opening's pulsing image.
 #pragma once
 
-#include "shell/Resources.h"
+#include "effects/SceneState.h"
 
 #include <cstdint>
 

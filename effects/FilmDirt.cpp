@@ -2,10 +2,8 @@
 
 #include "effects/RenderState.h"
 #include "effects/SceneState.h"
+#include "engine/Random.h"
 #include "platform/GlApi.h"
-#include "shell/Resources.h"
-#include "timeline/Random.h"
-#include "timeline/Timeline.h"
 
 double dirtOffset = 0;
 double dirtAngle = 0;

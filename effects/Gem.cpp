@@ -5,10 +5,8 @@
 #include "effects/SceneState.h"
 #include "effects/Tiles.h"
 #include "engine/ParticleArray.h"
+#include "engine/Random.h"
 #include "platform/GlApi.h"
-#include "shell/Resources.h"
-#include "timeline/Random.h"
-#include "timeline/Timeline.h"
 
 GemTexPair gemTexCoord[5];
 GemTexStep gemTexDrift[5];

@@ -4,11 +4,9 @@
 #include "effects/RenderState.h"
 #include "effects/SceneState.h"
 #include "effects/Tiles.h"
+#include "engine/Random.h"
 #include "engine/SpeckField.h"
 #include "platform/GlApi.h"
-#include "shell/Resources.h"
-#include "timeline/Random.h"
-#include "timeline/Timeline.h"
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include "effects/RenderState.h"
 #include "effects/SceneState.h"
 #include "platform/GlApi.h"
-#include "timeline/Timeline.h"
 
 TextureSlot* logoImage = nullptr;
 TextureSlot* leftImage = nullptr;

@@ -2,7 +2,7 @@
 // out showing one half of their pictures, then everything fades out.
 #pragma once
 
-#include "shell/Resources.h"
+#include "effects/SceneState.h"
 
 extern TextureSlot* logoImage;
 extern TextureSlot* leftImage;

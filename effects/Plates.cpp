@@ -3,8 +3,6 @@
 #include "effects/RenderState.h"
 #include "effects/SceneState.h"
 #include "platform/GlApi.h"
-#include "shell/Resources.h"
-#include "timeline/Timeline.h"
 
 #include <cmath>
 

@@ -2,9 +2,7 @@
 #include "effects/SceneState.h"
 
 #include "engine/ImageTexture.h"
-#include "engine/mvx_WinAPI.h"
 #include "platform/GlApi.h"
-#include "shell/Resources.h"
 
 #include <cmath>
 
@@ -32,12 +30,11 @@ double CircleSin(int32_t i) {
     return circleSin[ClampCircleIndex(i)];
 }
 
-void SetupRenderState() {
-    gl.glViewport(0, 0, displayWidth, displayHeight);
+void SetupRenderState(int32_t width, int32_t height) {
+    gl.glViewport(0, 0, width, height);
     gl.glMatrixMode(GL_PROJECTION);
     gl.glLoadIdentity();
-    gl.gluPerspective(45.0, static_cast<double>(displayWidth) / static_cast<double>(displayHeight),
-                      0.1, 100.0);
+    gl.gluPerspective(45.0, static_cast<double>(width) / static_cast<double>(height), 0.1, 100.0);
     gl.glMatrixMode(GL_MODELVIEW);
     gl.glLoadIdentity();
     gl.glShadeModel(GL_SMOOTH);
@@ -63,7 +60,6 @@ void DrawLoadingFrame() {
     gl.glColor4f(grey, grey, grey, 1);
     TexQuad(1);
     gl.glDisable(GL_TEXTURE_2D);
-    SwapDisplayBuffers();
 }
 
 void BuildCircleTables() {

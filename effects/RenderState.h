@@ -17,7 +17,9 @@ extern double ringCos[18];
 double CircleCos(int32_t i);
 double CircleSin(int32_t i);
 
-void SetupRenderState();
+// Viewport and projection for a window of this size, and the blend and depth state.
+void SetupRenderState(int32_t width, int32_t height);
+// The loading picture on a grey that darkens with loadProgress; the caller presents it.
 void DrawLoadingFrame();
 void BuildCircleTables();
 void BuildRingTables();

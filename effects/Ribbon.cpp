@@ -4,10 +4,8 @@
 #include "effects/RenderState.h"
 #include "effects/SceneState.h"
 #include "effects/Tiles.h"
+#include "engine/Random.h"
 #include "platform/GlApi.h"
-#include "shell/Resources.h"
-#include "timeline/Random.h"
-#include "timeline/Timeline.h"
 
 #include <cmath>
 

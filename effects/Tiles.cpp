@@ -1,9 +1,8 @@
 #include "effects/Tiles.h"
 
 #include "effects/SceneState.h"
+#include "engine/Random.h"
 #include "platform/GlApi.h"
-#include "timeline/Random.h"
-#include "timeline/Timeline.h"
 
 double tileX[8], tileY[8], tileZ[8];
 double tileOffsetX[8], tileOffsetY[8], tileOffsetZ[8];

@@ -1,7 +1,7 @@
 // The picture cut into 2 x 4 tiles beside the main scene.
 #pragma once
 
-#include "shell/Resources.h"
+#include "effects/SceneState.h"
 
 #include <cstdint>
 

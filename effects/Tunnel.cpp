@@ -6,8 +6,6 @@
 #include "effects/Tiles.h"
 #include "engine/ParticleArray.h"
 #include "platform/GlApi.h"
-#include "shell/Resources.h"
-#include "timeline/Timeline.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "engine/ImageTexture.h"
 
+#include "engine/Fatal.h"
 #include "engine/TextureUpload.h"
 #include "platform/GlApi.h"
-#include "shell/Fatal.h"
 
 #include <algorithm>
 

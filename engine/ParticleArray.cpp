@@ -1,6 +1,6 @@
 #include "engine/ParticleArray.h"
 
-#include "shell/Fatal.h"
+#include "engine/Fatal.h"
 
 ParticleArray* ParticleArray::Create(int32_t count) {
     if (count > MaxParticles)

@@ -1,6 +1,6 @@
 #include "engine/SpeckField.h"
 
-#include "timeline/Random.h"
+#include "engine/Random.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "engine/mvx_WinAPI.h"
 
 #include "engine/DisplayModes.h"
-#include "shell/Fatal.h"
+#include "engine/Fatal.h"
 
 #include <SDL.h>
 #include <cstring>

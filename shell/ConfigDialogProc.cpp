@@ -1,6 +1,6 @@
 #include "shell/ConfigDialogProc.h"
 
-#include "shell/Fatal.h"
+#include "engine/Fatal.h"
 #include "shell/Settings.h"
 
 #include <cctype>

@@ -2,17 +2,17 @@
 
 #include "effects/CrossFade.h"
 #include "effects/Tiles.h"
+#include "engine/Fatal.h"
 #include "engine/mvx_WinAPI.h"
 #include "platform/GlApi.h"
 #include "platform/Sound.h"
+#include "platform/Startup.h"
 #include "shell/ConfigDialog.h"
-#include "shell/Fatal.h"
 #include "shell/Resources.h"
 #include "shell/Settings.h"
 #include "timeline/Schedule.h"
 #include "timeline/Timeline.h"
 
-#include <SDL.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -61,10 +61,6 @@ constexpr const char* musicPath = "data/velmorath.mp3";
                                                        : nullptr;
     const std::string detail = cause ? std::string(musicPath) + ": " + cause : std::string();
     SoundFatal(cause ? detail.c_str() : nullptr);
-}
-
-void* LookupGl(const char* name) {
-    return SDL_GL_GetProcAddress(name);
 }
 
 // A position that has not moved for this long will not move again (a device that stopped).
@@ -129,22 +125,9 @@ const char* SoundErrorText(int32_t code) {
 }
 
 void BindPlatform() {
-    // The window class name under X11.
-    setenv("SDL_VIDEO_X11_WMCLASS", "Morvix", 1);
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        const std::string text = std::string("Could not open the display: ") + SDL_GetError();
-        ReportFatal("Platform", text.c_str());
-    }
-    if (SDL_GL_LoadLibrary(nullptr) != 0) {
-        const std::string text =
-            std::string("Could not load the OpenGL library: ") + SDL_GetError();
-        ReportFatal("Platform", text.c_str());
-    }
-    std::string missing;
-    if (!BindGlTable(LookupGl, missing)) {
-        const std::string text = "Could not find " + missing;
-        ReportFatal("Platform", text.c_str());
-    }
+    std::string error;
+    if (!StartPlatform(error))
+        ReportFatal("Platform", error.c_str());
 }
 
 void StartSound() {
@@ -182,8 +165,7 @@ void Shutdown() {
     SoundClose();
     ReleaseResources();
     CloseDisplay();
-    UnbindGlTable();
-    SDL_Quit();
+    StopPlatform();
 }
 
 void StartUpAfterDialog() {

@@ -4,17 +4,7 @@
 #include "engine/ImageTexture.h"
 #include "engine/ParticleArray.h"
 #include "engine/SpeckField.h"
-
-TextureSlot texLoading, texDirt, texDirt2, texDirt3, texDirt4, texDirt5, texFlare, texP1, texP2,
-    texP3, texAlogo, texAleft, texAright, texBneedles1, texBneedles4, texBhand1, texBhand4,
-    texBCry1, texBCry4, texBScream1, texBScream4, texBScream5;
-
-SpeckField* speckField = nullptr;
-ParticleArray* tunnelParticles = nullptr;
-ParticleArray* cloudParticles = nullptr;
-
-double loadProgress = 0;
-double loadStep = 0;
+#include "engine/mvx_WinAPI.h"
 
 namespace {
 
@@ -48,19 +38,24 @@ const ImageFile imageFiles[] = {
     {"data/bScream5.zrk", &texBScream5},
 };
 
+void ShowLoadingFrame() {
+    DrawLoadingFrame();
+    SwapDisplayBuffers();
+}
+
 void NextLoadingFrame() {
     loadProgress = loadProgress + 1;
-    DrawLoadingFrame();
+    ShowLoadingFrame();
 }
 
 } // namespace
 
 void LoadResources() {
-    SetupRenderState();
+    SetupRenderState(displayWidth, displayHeight);
     texLoading = ImageTexture::Load("data/loading.zrk", 3, false);
     loadProgress = 0;
     loadStep = 1.0 / 24;
-    DrawLoadingFrame();
+    ShowLoadingFrame();
     BuildCircleTables();
     BuildRingTables();
     for (const ImageFile& file : imageFiles) {
@@ -90,11 +85,4 @@ void ReleaseResources() {
     for (TextureSlot* slot : {&texAlogo, &texAleft, &texAright, &texFlare, &texDirt5, &texDirt4,
                               &texDirt3, &texDirt2, &texDirt})
         ReleaseSlot(*slot);
-}
-
-void ReleaseSlot(TextureSlot& slot) {
-    if (!slot)
-        return;
-    slot->Release();
-    slot = nullptr;
 }

@@ -5,11 +5,11 @@
 #include "effects/Tiles.h"
 #include "engine/ImageTexture.h"
 #include "engine/ParticleArray.h"
+#include "engine/Random.h"
 #include "engine/SpeckField.h"
 #include "shell/Program.h"
 #include "support/GlRecorder.h"
 #include "support/TestSlots.h"
-#include "timeline/Random.h"
 #include "timeline/Schedule.h"
 #include "timeline/Timeline.h"
 

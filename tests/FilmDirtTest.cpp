@@ -1,7 +1,7 @@
 #include "effects/FilmDirt.h"
+#include "engine/Random.h"
 #include "support/GlRecorder.h"
 #include "support/TestSlots.h"
-#include "timeline/Random.h"
 #include "timeline/Timeline.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 #include "effects/SceneState.h"
 #include "engine/ImageTexture.h"
 #include "engine/ParticleArray.h"
+#include "engine/Random.h"
 #include "shell/Resources.h"
 #include "support/GlRecorder.h"
-#include "timeline/Random.h"
 #include "timeline/Timeline.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 #include "effects/RenderState.h"
 #include "effects/SceneState.h"
 #include "engine/ImageTexture.h"
+#include "engine/Random.h"
 #include "engine/SpeckField.h"
 #include "shell/Resources.h"
 #include "support/GlRecorder.h"
-#include "timeline/Random.h"
 #include "timeline/Timeline.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "effects/Tube.h"
 #include "effects/Tunnel.h"
 #include "effects/Urchin.h"
-#include "timeline/Random.h"
+#include "engine/Random.h"
 #include "timeline/Schedule.h"
 #include "timeline/Timeline.h"
 

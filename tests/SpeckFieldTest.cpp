@@ -1,6 +1,6 @@
+#include "engine/Random.h"
 #include "engine/SpeckField.h"
 #include "support/GlRecorder.h"
-#include "timeline/Random.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include "effects/Tiles.h"
 #include "effects/Urchin.h"
 #include "engine/ImageTexture.h"
+#include "engine/Random.h"
 #include "shell/Resources.h"
 #include "support/GlLines.h"
 #include "support/GlRecorder.h"
-#include "timeline/Random.h"
 #include "timeline/Timeline.h"
 
 #include <gtest/gtest.h>

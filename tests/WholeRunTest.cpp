@@ -1,12 +1,12 @@
 // The whole presentation through the real frame loop, on a scripted clock, with the recording
 // GL table: what every scene set-up and the shutdown leave behind.
 #include "engine/ImageTexture.h"
+#include "engine/Random.h"
 #include "engine/mvx_WinAPI.h"
 #include "shell/Program.h"
 #include "shell/Resources.h"
 #include "support/GlRecorder.h"
 #include "support/ScriptedClock.h"
-#include "timeline/Random.h"
 #include "timeline/Schedule.h"
 #include "timeline/Timeline.h"
 

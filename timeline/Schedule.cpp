@@ -11,7 +11,7 @@
 #include "effects/Tube.h"
 #include "effects/Tunnel.h"
 #include "effects/Urchin.h"
-#include "timeline/Random.h"
+#include "engine/Random.h"
 #include "timeline/Timeline.h"
 
 #include <initializer_list>

@@ -3,13 +3,9 @@
 #include "effects/CrossFade.h"
 #include "effects/FilmDirt.h"
 #include "effects/Tiles.h"
-#include "timeline/Random.h"
+#include "engine/Random.h"
 
 Layer layer1, layer2, layer3, layer4, layer5, layer6, layer7, layer8;
-
-int32_t demoTime = 0;
-int32_t sceneStage = 0;
-int32_t beatNext = 0, beatInterval = 0, beatNext2 = 0, beatInterval2 = 0;
 
 void EmptyEffect() {}
 

@@ -1,6 +1,7 @@
-// The eight per-millisecond layers of effect procedures, the frame dispatch and the
-// presentation clock state that every effect reads.
+// The eight per-millisecond layers of effect procedures and the frame dispatch.
 #pragma once
+
+#include "effects/SceneState.h"
 
 #include <array>
 #include <cstddef>
@@ -15,13 +16,6 @@ constexpr int32_t timelineLength = 306501; // entries 0 .. 306500 ms
 using Layer = std::array<EffectProc, timelineLength>;
 
 extern Layer layer1, layer2, layer3, layer4, layer5, layer6, layer7, layer8;
-
-// Playback position of the music in ms, read once per frame.
-extern int32_t demoTime;
-// Scene-stage marker; only rises.
-extern int32_t sceneStage;
-// Beat clock.
-extern int32_t beatNext, beatInterval, beatNext2, beatInterval2;
 
 // Everything of a frame before the buffer swap.
 void DrawPhase(int32_t t);

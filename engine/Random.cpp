@@ -1,4 +1,4 @@
-#include "timeline/Random.h"
+#include "engine/Random.h"
 
 namespace {
 

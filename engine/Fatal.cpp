@@ -1,7 +1,7 @@
-#include "shell/Fatal.h"
+#include "engine/Fatal.h"
 
 #include "engine/mvx_WinAPI.h"
-#include "platform/GlApi.h"
+#include "platform/Startup.h"
 
 #include <SDL.h>
 #include <cstdio>
@@ -27,8 +27,7 @@ void ShowBox(const char* caption, const char* text, SDL_Window* owner,
 } // namespace
 
 void EndProgram(int32_t code) {
-    UnbindGlTable();
-    SDL_Quit();
+    StopPlatform();
     std::exit(code);
 }
 
