@@ -92,6 +92,11 @@ if [ ! -f "$PREFIX/.complete" ]; then
     log "dependencies built in $((SECONDS - start)) s"
 fi
 
+# data/ and the Linux decoder the tests compare with come from the Linux build.
+if [ ! -d build/data ] || [ ! -x build/tests/zrk_dump ]; then
+    bash scripts/build.sh
+fi
+
 export OSTREL_WIN_PREFIX="$PREFIX"
 cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_PREFIX_PATH="$PREFIX" \
