@@ -15,7 +15,7 @@ while [ $# -gt 0 ]; do
     --video) video=1 ;;
     --out) out=$(realpath -m "$2") && shift ;;
     --build) build=$(realpath -m "$2") && shift ;;
-    *) echo "usage: $0 [--video] [--out DIR]" >&2 && exit 2 ;;
+    *) echo "usage: $0 [--video] [--out DIR] [--build DIR]" >&2 && exit 2 ;;
     esac
     shift
 done
@@ -38,8 +38,8 @@ export SOURCE_DATE_EPOCH
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-rm -rf "$out"
 mkdir -p "$out"
+rm -f "$out"/ostrel[-_]* "$out/SHA256SUMS"
 
 # Gives every file and folder under $1 the same modes and times, whatever the umask and the
 # build's clock were.
