@@ -1,5 +1,7 @@
 #include "shell/Program.h"
 
+#include "dialog/ConfigDialog.h"
+#include "dialog/Settings.h"
 #include "effects/CrossFade.h"
 #include "effects/Tiles.h"
 #include "engine/Fatal.h"
@@ -7,9 +9,7 @@
 #include "platform/GlApi.h"
 #include "platform/Sound.h"
 #include "platform/Startup.h"
-#include "shell/ConfigDialog.h"
 #include "shell/Resources.h"
-#include "shell/Settings.h"
 #include "timeline/Schedule.h"
 #include "timeline/Timeline.h"
 

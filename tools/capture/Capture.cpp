@@ -3,12 +3,12 @@
 #include "capture/CaptureOptions.h"
 #include "capture/CaptureStats.h"
 #include "capture/VideoPipe.h"
+#include "dialog/Settings.h"
 #include "engine/mvx_WinAPI.h"
 #include "platform/FrameCapture.h"
 #include "platform/GlApi.h"
 #include "platform/Sound.h"
 #include "shell/Program.h"
-#include "shell/Settings.h"
 
 #include <chrono>
 #include <csignal>
