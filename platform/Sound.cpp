@@ -369,3 +369,12 @@ int32_t SoundGetError() {
 void SetSoundClock(SoundClock* newClock) {
     installedClock = newClock;
 }
+
+void SoundSleep(int32_t milliseconds) {
+    if (milliseconds <= 0)
+        return;
+    if (installedClock)
+        installedClock->Sleep(milliseconds);
+    else
+        SDL_Delay(static_cast<Uint32>(milliseconds));
+}

@@ -51,5 +51,10 @@ struct SoundClock {
     virtual ~SoundClock() = default;
     virtual int32_t Position() = 0;
     virtual bool Ended() { return false; }
+    // Time passing while the caller sleeps; a scripted position does not follow real time.
+    virtual void Sleep(int32_t milliseconds) { (void)milliseconds; }
 };
 void SetSoundClock(SoundClock* clock); // nullptr restores the real position
+
+// Sleeps about this long in the position's time: real time, or the installed clock's Sleep.
+void SoundSleep(int32_t milliseconds);

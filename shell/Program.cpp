@@ -1,5 +1,7 @@
 #include "shell/Program.h"
 
+#include "dialog/ConfigDialog.h"
+#include "dialog/Settings.h"
 #include "effects/CrossFade.h"
 #include "effects/Tiles.h"
 #include "engine/Fatal.h"
@@ -7,12 +9,11 @@
 #include "platform/GlApi.h"
 #include "platform/Sound.h"
 #include "platform/Startup.h"
-#include "shell/ConfigDialog.h"
 #include "shell/Resources.h"
-#include "shell/Settings.h"
 #include "timeline/Schedule.h"
 #include "timeline/Timeline.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -63,15 +64,18 @@ constexpr const char* musicPath = "data/velmorath.mp3";
     SoundFatal(cause ? detail.c_str() : nullptr);
 }
 
-// A position that has not moved for this long will not move again (a device that stopped).
-constexpr auto stallLimit = std::chrono::seconds(2);
-
-// Busy-waits until the playback position reaches `target`. A stream that has ended, or whose
-// position has stalled, will not get there: the presentation then ends after this frame.
-void WaitForPosition(int32_t target) {
+// Waits until the next frame is due. Sleeps until about 1 ms before that, so no core is held
+// for the whole presentation, then polls the position. A stream that has ended, or whose
+// position has stood still for `stallLimit`, will not get there: the presentation then ends
+// after this frame.
+void WaitForNextFrame(int32_t t, std::chrono::milliseconds stallLimit) {
     int32_t last = SoundStreamGetTime(soundStream);
+    // Never longer than one frame's pacing: a failed read gives -1.
+    const int32_t ahead = std::min(t + framePacing - last, framePacing);
+    if (ahead > 1)
+        SoundSleep(ahead - 1);
     auto lastMove = std::chrono::steady_clock::now();
-    while (last < target) {
+    while (!NextFrameDue(t, last)) {
         if (SoundStreamEnded(soundStream)) {
             SendDestroy();
             return;
@@ -85,24 +89,6 @@ void WaitForPosition(int32_t target) {
             return;
         }
     }
-}
-
-void RunFrame() {
-    PumpOneMessage();
-    const int32_t t = SoundStreamGetTime(soundStream);
-    demoTime = t;
-    gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    DrawPhase(t);
-    if (frameObserver)
-        frameObserver->FrameDrawn(t);
-    if (!SwapDisplayBuffers())
-        ReportFatal("mvxSwapBuffers", "Could not swap buffers!");
-    AdvancePhase(t);
-    if (t >= presentationEnd)
-        SendDestroy();
-    if (frameObserver)
-        frameObserver->FrameDone(t);
-    WaitForPosition(t + framePacing);
 }
 
 // Tests read what reached the display from standard error.
@@ -122,6 +108,28 @@ const char* SoundErrorText(int32_t code) {
     if (code < 0 || code >= count)
         return "Unknown error";
     return soundErrorTexts[code];
+}
+
+int32_t RunOneFrame() {
+    PumpOneMessage();
+    const int32_t t = SoundStreamGetTime(soundStream);
+    demoTime = t;
+    gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawPhase(t);
+    if (frameObserver)
+        frameObserver->FrameDrawn(t);
+    if (!SwapDisplayBuffers())
+        ReportFatal("mvxSwapBuffers", "Could not swap buffers!");
+    AdvancePhase(t);
+    if (t >= presentationEnd)
+        SendDestroy();
+    if (frameObserver)
+        frameObserver->FrameDone(t);
+    return t;
+}
+
+bool NextFrameDue(int32_t lastFrameTime, int32_t position) {
+    return position >= lastFrameTime + framePacing;
 }
 
 void BindPlatform() {
@@ -153,9 +161,10 @@ void PrepareFirstFrame() {
     InitTiles();
 }
 
-void RunFrameLoop() {
+void RunFrameLoop(std::chrono::milliseconds stallLimit) {
     do {
-        RunFrame();
+        const int32_t t = RunOneFrame();
+        WaitForNextFrame(t, stallLimit);
     } while (running);
 }
 

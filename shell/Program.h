@@ -1,6 +1,7 @@
 // Start-up, the frame loop and shutdown of the presentation.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 struct SoundStream;
@@ -19,7 +20,7 @@ struct FrameObserver {
     virtual ~FrameObserver() = default;
     // After DrawPhase, before the buffer swap: the frame is complete in the back buffer.
     virtual void FrameDrawn(int32_t t) { (void)t; }
-    // After the swap and AdvancePhase, before the pacing wait.
+    // After the swap and AdvancePhase, at the end of RunOneFrame.
     virtual void FrameDone(int32_t t) { (void)t; }
 };
 extern FrameObserver* frameObserver;
@@ -32,8 +33,14 @@ void StartSound();
 void PrepareFirstFrame();
 // Start-up from the opening of the display to the state of the first frame (steps 4 to 12).
 void StartUpAfterDialog();
-// Runs frames until `running` is false.
-void RunFrameLoop();
+// One frame: a window event, the position, drawing, presenting, the state for the next frames.
+// Returns the frame's time; clears `running` once the presentation is over.
+int32_t RunOneFrame();
+// The next frame starts once the position has reached the last frame's time + framePacing.
+bool NextFrameDue(int32_t lastFrameTime, int32_t position);
+// The desktop loop: runs frames until `running` is false, waiting for each to be due. A
+// position that stands still for `stallLimit` (a device that stopped) ends the presentation.
+void RunFrameLoop(std::chrono::milliseconds stallLimit = std::chrono::seconds(2));
 // Closes the sound, releases the resources and the display.
 void Shutdown();
 

@@ -1,5 +1,5 @@
-#include "shell/ConfigDialogProc.h"
-#include "shell/Settings.h"
+#include "dialog/ConfigDialogProc.h"
+#include "dialog/Settings.h"
 
 #include <gtest/gtest.h>
 

@@ -4,12 +4,12 @@
 #include "capture/CaptureStats.h"
 #include "capture/NullDrawing.h"
 #include "capture/VideoPipe.h"
+#include "dialog/Settings.h"
 #include "engine/mvx_WinAPI.h"
 #include "platform/FrameCapture.h"
 #include "platform/GlApi.h"
 #include "platform/Sound.h"
 #include "shell/Program.h"
-#include "shell/Settings.h"
 
 #include <algorithm>
 #include <chrono>

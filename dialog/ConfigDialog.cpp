@@ -1,7 +1,7 @@
-#include "shell/ConfigDialog.h"
+#include "dialog/ConfigDialog.h"
 
-#include "shell/ConfigDialogProc.h"
-#include "shell/DialogTemplate.h"
+#include "dialog/ConfigDialogProc.h"
+#include "dialog/DialogTemplate.h"
 
 #include <gtk/gtk.h>
 

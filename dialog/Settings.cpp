@@ -1,4 +1,4 @@
-#include "shell/Settings.h"
+#include "dialog/Settings.h"
 
 int32_t screenWidth = 800;
 int32_t screenHeight = 600;

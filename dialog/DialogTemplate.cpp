@@ -1,4 +1,4 @@
-#include "shell/DialogTemplate.h"
+#include "dialog/DialogTemplate.h"
 
 #include <charconv>
 #include <sstream>

@@ -1,7 +1,7 @@
-#include "shell/ConfigDialogProc.h"
+#include "dialog/ConfigDialogProc.h"
 
+#include "dialog/Settings.h"
 #include "engine/Fatal.h"
-#include "shell/Settings.h"
 
 #include <cctype>
 
