@@ -10,7 +10,7 @@
 namespace {
 
 bool QuietBoxes() {
-    return std::getenv("OSTREL_QUIET_BOXES") != nullptr;
+    return SDL_getenv("OSTREL_QUIET_BOXES") != nullptr;
 }
 
 void ShowBox(const char* caption, const char* text, SDL_Window* owner) {

@@ -10,6 +10,7 @@
 #include "platform/Sound.h"
 #include "shell/Program.h"
 
+#include <SDL_stdinc.h>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -119,8 +120,8 @@ int main(int argc, char** argv) {
             return Fail("cannot create " + options.outDir + ": " + ec.message());
     }
     std::signal(SIGPIPE, SIG_IGN);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("OSTREL_QUIET_BOXES", "1", 0);
+    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    SDL_setenv("OSTREL_QUIET_BOXES", "1", 0);
 
     Capture capture(options);
     if (options.mode == CaptureMode::Video &&
