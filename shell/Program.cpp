@@ -6,6 +6,7 @@
 #include "effects/Tiles.h"
 #include "engine/Fatal.h"
 #include "engine/mvx_WinAPI.h"
+#include "platform/DataPath.h"
 #include "platform/GlApi.h"
 #include "platform/Sound.h"
 #include "platform/Startup.h"
@@ -131,7 +132,7 @@ void StartSound() {
     if (!SoundInit(44100, 16, 0))
         SoundFatal();
     SoundStreamSetBufferSize(800);
-    soundStream = SoundStreamOpenFile("data/velmorath.mp3", 43, 0);
+    soundStream = SoundStreamOpenFile(DataPath("velmorath.mp3").c_str(), 43, 0);
     if (!soundStream)
         SoundFatal();
     soundChannel = SoundStreamPlay(-1, soundStream);

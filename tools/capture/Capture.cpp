@@ -5,6 +5,7 @@
 #include "capture/VideoPipe.h"
 #include "dialog/Settings.h"
 #include "engine/mvx_WinAPI.h"
+#include "platform/DataPath.h"
 #include "platform/FrameCapture.h"
 #include "platform/GlApi.h"
 #include "platform/Sound.h"
@@ -111,7 +112,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ostrel-capture: %s\n%s", error.c_str(), CaptureUsage());
         return 2;
     }
-    if (!std::filesystem::exists("data/velmorath.mp3"))
+    if (!std::filesystem::exists(DataPath("velmorath.mp3")))
         return Fail("no data/ here: run it in the folder that holds data/ (the build folder)");
     if (options.mode == CaptureMode::Frames) {
         std::error_code ec;
@@ -125,8 +126,8 @@ int main(int argc, char** argv) {
 
     Capture capture(options);
     if (options.mode == CaptureMode::Video &&
-        !capture.video.Open(options.videoPath, "data/velmorath.mp3", options.from, options.width,
-                            options.height, options.fps, error))
+        !capture.video.Open(options.videoPath, DataPath("velmorath.mp3"), options.from,
+                            options.width, options.height, options.fps, error))
         return Fail(error);
 
     BindPlatform();
