@@ -53,9 +53,7 @@ ZrkResult DecodeFrom(ZrkSource& source, ImageHeader& header, std::vector<uint8_t
     // A file too short for its own sections fails now rather than after the planes are made.
     const uint64_t needed = ImageFileSize(header), available = SourceSize(source);
     if (available < needed)
-        return Failure(ZrkStatus::TooShort, source.name,
-                       "file ends early: " + std::to_string(available) + " bytes of " +
-                           std::to_string(needed));
+        return SourceEndsAfter(source, available, needed);
     const size_t pixelBytes = PixelBytes(header);
     if (!allocate && pixels.size() < pixelBytes)
         return Failure(ZrkStatus::Refused, source.name, "pixel buffer is too small");

@@ -121,7 +121,8 @@ ZrkResult OpenFileSource(const char* path, ZrkSource& source) {
     source.file = std::fopen(path, "rb");
     if (!source.file)
         return Failure(ZrkStatus::NotFound, source.name,
-                       std::string("cannot open (") + std::strerror(errno) + ")");
+                       errno == ENOENT ? std::string("no such file")
+                                       : std::string("cannot open (") + std::strerror(errno) + ")");
     return {};
 }
 
@@ -173,10 +174,20 @@ ZrkResult SourceEndsEarly(const ZrkSource& source, const char* what) {
     return Failure(ZrkStatus::TooShort, source.name, std::string("file ends within ") + what);
 }
 
+ZrkResult SourceEndsAfter(const ZrkSource& source, uint64_t available, uint64_t needed) {
+    return Failure(ZrkStatus::TooShort, source.name,
+                   "ends after " + std::to_string(available) + " of " + std::to_string(needed) +
+                       " bytes");
+}
+
 ZrkResult ReadHeaderFrom(ZrkSource& source, ImageHeader& header) {
     uint8_t bytes[kImageHeaderSize];
-    if (!ReadSource(source, bytes, sizeof bytes))
+    if (!ReadSource(source, bytes, sizeof bytes)) {
+        const uint64_t available = SourceSize(source);
+        if (available < sizeof bytes && !(source.file && std::ferror(source.file)))
+            return SourceEndsAfter(source, available, sizeof bytes);
         return SourceEndsEarly(source, "the header");
+    }
     ParseImageHeader(bytes, header);
     return {};
 }

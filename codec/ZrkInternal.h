@@ -28,6 +28,8 @@ bool RewindSource(ZrkSource& source);
 // All the bytes the source holds, or UINT64_MAX when that cannot be known (a pipe).
 uint64_t SourceSize(const ZrkSource& source);
 ZrkResult SourceEndsEarly(const ZrkSource& source, const char* what);
+// The file is shorter than it must be: "ends after N of M bytes".
+ZrkResult SourceEndsAfter(const ZrkSource& source, uint64_t available, uint64_t needed);
 
 ZrkResult Failure(ZrkStatus status, const std::string& name, const std::string& what);
 

@@ -22,6 +22,10 @@ ZrkResult CheckWriteParameters(const char* path, int W, int H, int bitsPerPixel,
         return refuse("size " + std::to_string(W) + " x " + std::to_string(H) +
                       " is not a multiple of " + std::to_string(unit) + " for " +
                       std::to_string(L) + " levels");
+    // Never write what the decoder refuses.
+    if (uint64_t(W) * uint64_t(H) > kMaxDecodePixels)
+        return refuse("image of " + std::to_string(W) + " x " + std::to_string(H) +
+                      " pixels is too large to decode");
     return {};
 }
 

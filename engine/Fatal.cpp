@@ -13,8 +13,12 @@ bool QuietBoxes() {
     return SDL_getenv("OSTREL_QUIET_BOXES") != nullptr;
 }
 
-void ShowBox(const char* caption, const char* text, SDL_Window* owner) {
+// The box keeps the system's own words; the line after it on standard error says which file.
+void ShowBox(const char* caption, const char* text, SDL_Window* owner,
+             const char* detail = nullptr) {
     std::fprintf(stderr, "%s: %s\n", caption, text);
+    if (detail)
+        std::fprintf(stderr, "%s\n", detail);
     std::fflush(stderr);
     if (!QuietBoxes())
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption, text, owner);
@@ -31,13 +35,13 @@ void ShowMessageBox(const char* caption, const char* text) {
     ShowBox(caption, text, nullptr);
 }
 
-void ReportFatal(const char* caption, const char* text) {
+void ReportFatal(const char* caption, const char* text, const char* detail) {
     TearDownDisplay();
-    ShowBox(caption, text, nullptr);
-    EndProgram(0);
+    ShowBox(caption, text, nullptr, detail);
+    EndProgram(1);
 }
 
-void RunTimeError(int32_t number, const void* address) {
+void RunTimeError(int32_t number, const void* address, const char* detail) {
     char text[64];
     std::snprintf(text, sizeof text, "Runtime error %d at 0x%08llX", number,
                   static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(address)));
@@ -45,6 +49,6 @@ void RunTimeError(int32_t number, const void* address) {
     // window gives up staying on top. The display mode comes back when SDL shuts down.
     if (mainWindow)
         SDL_SetWindowAlwaysOnTop(mainWindow, SDL_FALSE);
-    ShowBox("Error", text, mainWindow);
+    ShowBox("Error", text, mainWindow, detail);
     EndProgram(number);
 }

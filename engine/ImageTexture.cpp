@@ -41,12 +41,13 @@ ImageTexture* ImageTexture::Load(const char* path, int32_t components, bool mipm
     auto* texture = new ImageTexture;
     const ZrkResult result = DecodeImage(path, texture->header, texture->pixels, true);
     if (result.IoErrorNumber() != 0)
-        RunTimeError(result.IoErrorNumber(), CallerAddress());
+        RunTimeError(result.IoErrorNumber(), CallerAddress(), result.message.c_str());
     // A refused file (sizes the decoder has no rule for, or too large to hold) cannot become a
     // texture either; a pixel-less file of such a size would need an equally large buffer.
     if (texture->header.height == 0 || !result.Ok() ||
         PixelCount(texture->header) > kMaxDecodePixels)
-        ReportFatal("mvxTexture", "Could not load Texture");
+        ReportFatal("mvxTexture", "Could not load Texture",
+                    result.Ok() ? nullptr : result.message.c_str());
     texture->height = texture->header.height;
     texture->width = texture->header.width;
     texture->components = components;

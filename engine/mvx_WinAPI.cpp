@@ -1,9 +1,11 @@
 #include "engine/mvx_WinAPI.h"
 
+#include "engine/DisplayModes.h"
 #include "engine/Fatal.h"
 
 #include <SDL.h>
 #include <cstring>
+#include <vector>
 
 int32_t displayWidth = 0, displayHeight = 0, displayColorBits = 0;
 bool displayFullscreen = false;
@@ -15,30 +17,28 @@ namespace {
 
 const char* const moduleCaption = "mvx_WinAPI";
 
-// 32 bits match 24- and 32-bit modes, 16 bits match 15- and 16-bit modes.
-bool ModeMatches(const SDL_DisplayMode& mode, int32_t width, int32_t height, int32_t bits) {
-    const int modeBits = SDL_BITSPERPIXEL(mode.format);
-    const bool bitsMatch = bits == 32   ? (modeBits == 24 || modeBits == 32)
-                           : bits == 16 ? (modeBits == 15 || modeBits == 16)
-                                        : modeBits == bits;
-    return mode.w == width && mode.h == height && bitsMatch;
-}
-
-// Searches the display modes by index 0..255; a failed query keeps the last record, as a
-// search past the last mode simply repeats the comparison until the limit.
+// The display's modes in its own order; the search picks one of them.
 SDL_DisplayMode FindDisplayMode(int32_t width, int32_t height, int32_t bits) {
-    SDL_DisplayMode mode{};
-    for (int i = 0;; ++i) {
-        SDL_DisplayMode queried;
-        if (SDL_GetDisplayMode(0, i, &queried) == 0)
-            mode = queried;
-        if (i > 255)
-            ReportFatal(moduleCaption, "Could not set right Resolution");
-        if (ModeMatches(mode, width, height, bits))
-            return mode;
+    std::vector<SDL_DisplayMode> sdlModes;
+    std::vector<DisplayModeRecord> modes;
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(0, i, &mode) != 0)
+            break;
+        sdlModes.push_back(mode);
+        modes.push_back({mode.w, mode.h, static_cast<int32_t>(SDL_BITSPERPIXEL(mode.format))});
     }
+    SDL_DisplayMode desktop{};
+    SDL_GetDesktopDisplayMode(0, &desktop);
+    const int32_t desktopBits = static_cast<int32_t>(SDL_BITSPERPIXEL(desktop.format));
+    const int32_t index = ChooseModeIndex(modes, width, height, bits, desktopBits);
+    if (index < 0)
+        ReportFatal(moduleCaption, "Could not set right Resolution");
+    return sdlModes[static_cast<size_t>(index)];
 }
 
+// The sizes are minimums: on a deeper display the driver gives a deeper colour buffer.
 void SetGlAttributes(int32_t colorBits) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);

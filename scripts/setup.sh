@@ -10,6 +10,7 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libfreetype-dev fonts-dejavu-core
     xvfb xauth xdotool x11-utils ffmpeg openbox
+    lintian zip unzip
 )
 
 missing=()

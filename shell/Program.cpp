@@ -48,8 +48,23 @@ const char* const soundErrorTexts[] = {
     "Required Mediaplayer codec is not installed",
 };
 
-[[noreturn]] void SoundFatal() {
-    ReportFatal("FMOD", SoundErrorText(SoundGetError()));
+[[noreturn]] void SoundFatal(const char* detail = nullptr) {
+    ReportFatal("FMOD", SoundErrorText(SoundGetError()), detail);
+}
+
+std::string MusicPath() {
+    return DataPath("velmorath.mp3");
+}
+
+// The library's text does not say which file; the line after it does.
+[[noreturn]] void MusicFileFatal() {
+    const int32_t code = SoundGetError();
+    const char* cause = code == SoundErrorFileNotFound ? "no such file"
+                        : code == SoundErrorFormat     ? "not an MP3 stream that can be played"
+                        : code == SoundErrorFile       ? "cannot be read"
+                                                       : nullptr;
+    const std::string detail = cause ? MusicPath() + ": " + cause : std::string();
+    SoundFatal(cause ? detail.c_str() : nullptr);
 }
 
 // Waits until the next frame is due. Sleeps until about 1 ms before that, so no core is held
@@ -132,9 +147,9 @@ void StartSound() {
     if (!SoundInit(44100, 16, 0))
         SoundFatal();
     SoundStreamSetBufferSize(800);
-    soundStream = SoundStreamOpenFile(DataPath("velmorath.mp3").c_str(), 43, 0);
+    soundStream = SoundStreamOpenFile(MusicPath().c_str(), 43, 0);
     if (!soundStream)
-        SoundFatal();
+        MusicFileFatal();
     soundChannel = SoundStreamPlay(-1, soundStream);
     if (soundChannel < 0)
         SoundFatal();

@@ -333,11 +333,15 @@ TEST(CodecFile, EncodedPicturesDecodeCloseToTheirSource) {
     }
 }
 
-TEST(CodecFile, WriteFailuresAreIncompleteWrites) {
+TEST(CodecFile, WriteToAFullDeviceIsAnIncompleteWrite) {
     Quantized q = QuantizePicture(16, 16, 1, 1, 8);
     ZrkResult full = WriteQuantized("/dev/full", q);
     EXPECT_EQ(full.status, ZrkStatus::WriteFailed);
     EXPECT_EQ(full.IoErrorNumber(), 101);
+}
+
+TEST(CodecFile, WriteIntoAMissingFolderFails) {
+    Quantized q = QuantizePicture(16, 16, 1, 1, 8);
     EXPECT_EQ(WriteQuantized("/nonexistent/dir/out.zrk", q).IoErrorNumber(), 101);
 }
 

@@ -179,7 +179,8 @@ TEST(ImageTextureDeathTest, MissingFileIsRunTimeError2BeforeAnyGlCall) {
             CountGlCallsToExit();
             ImageTexture::Load(path.c_str(), 3, false);
         },
-        testing::ExitedWithCode(2), "Error: Runtime error 2 at 0x[0-9A-F]+\n.*GL calls: 0");
+        testing::ExitedWithCode(2),
+        "Error: Runtime error 2 at 0x[0-9A-F]+\n[^\n]*/absent.zrk: no such file\n.*GL calls: 0");
 }
 
 TEST(ImageTextureDeathTest, ShortFileIsRunTimeError100BeforeAnyGlCall) {
@@ -194,20 +195,24 @@ TEST(ImageTextureDeathTest, ShortFileIsRunTimeError100BeforeAnyGlCall) {
             CountGlCallsToExit();
             ImageTexture::Load(path.c_str(), 3, false);
         },
-        testing::ExitedWithCode(100), "Error: Runtime error 100 at 0x[0-9A-F]+\n.*GL calls: 0");
+        testing::ExitedWithCode(100),
+        "Error: Runtime error 100 at 0x[0-9A-F]+\n[^\n]*/short.zrk: ends after " +
+            std::to_string(bytes.size()) + " of " + std::to_string(bytes.size() + 1) +
+            " bytes\n.*GL calls: 0");
 }
 
 // Height 0, and files the decoder refuses: too many levels, a size that the levels do not
-// divide.
+// divide. A refusal says why on the line after the box text.
 TEST(ImageTextureDeathTest, UnusableFileIsFatal) {
     struct Case {
         const char* name;
         ImageHeader header;
+        const char* detail;
     };
     const Case cases[] = {
-        {"height0.zrk", Header(8, 0, 24, 0)},
-        {"levels.zrk", Header(8, 8, 24, 17)},
-        {"odd.zrk", Header(12, 8, 8, 2)},
+        {"height0.zrk", Header(8, 0, 24, 0), ""},
+        {"levels.zrk", Header(8, 8, 24, 17), "[^\n]*/levels.zrk: [^\n]*levels[^\n]*\n"},
+        {"odd.zrk", Header(12, 8, 8, 2), "[^\n]*/odd.zrk: size 12 x 8 [^\n]*\n"},
     };
     ScratchDir dir;
     for (const Case& c : cases) {
@@ -218,7 +223,8 @@ TEST(ImageTextureDeathTest, UnusableFileIsFatal) {
                 CountGlCallsToExit();
                 ImageTexture::Load(path.c_str(), 3, false);
             },
-            testing::ExitedWithCode(0), "mvxTexture: Could not load Texture\n.*GL calls: 0")
+            testing::ExitedWithCode(1),
+            std::string("mvxTexture: Could not load Texture\n") + c.detail + "GL calls: 0")
             << c.name;
     }
 }

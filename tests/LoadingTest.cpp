@@ -173,5 +173,6 @@ TEST_F(Loading, MissingFileStopsAfterItsFrameWithRunTimeError2) {
             LoadResources();
         },
         testing::ExitedWithCode(2),
-        "Error: Runtime error 2 at 0x[0-9A-F]+\n.*frames 9, last grey 0.666667, textures 8");
+        "Error: Runtime error 2 at 0x[0-9A-F]+\ndata/p2.zrk: no such file\n.*frames 9, last grey "
+        "0.666667, textures 8");
 }

@@ -31,6 +31,6 @@ TEST(ParticleArray, RecordsAreNumberedFromOne) {
 }
 
 TEST(ParticleArrayDeathTest, AboveCapacityIsFatal) {
-    EXPECT_EXIT(ParticleArray::Create(5001), testing::ExitedWithCode(0),
+    EXPECT_EXIT(ParticleArray::Create(5001), testing::ExitedWithCode(1),
                 "mvxParticle: Too many Particles initialized");
 }

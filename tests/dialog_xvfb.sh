@@ -121,15 +121,15 @@ dialog_still_open() {
 mkdir -p "$work/run"
 
 # With no display for the dialog (the presentation's own video driver needs none), start-up
-# ends with the report.
+# ends with the report and exit code 1.
 code=0
 (cd "$work/run" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen \
     SDL_AUDIODRIVER=dummy OSTREL_QUIET_BOXES=1 timeout -k 2 20 "$program" 2>"$work/err") ||
     code=$?
-if [ "$code" -ne 0 ] || [ "$(cat "$work/err")" != 'Startup Dialog: Can`t create startup dialog' ]; then
+if [ "$code" -ne 1 ] || [ "$(cat "$work/err")" != 'Startup Dialog: Can`t create startup dialog' ]; then
     fail "no display: exit $code, $(cat "$work/err")"
 else
-    echo "ok: no display for the dialog (the report, exit 0)"
+    echo "ok: no display for the dialog (the report, exit 1)"
 fi
 
 start_xvfb

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the build into a fresh prefix and checks what a desktop needs: the program, its
-# 48 x 48 icon in the hicolor theme and a desktop entry that names both.
+# Installs the build into a fresh prefix and checks what a desktop needs: the program, the
+# command that starts it in the data's folder, its 48 x 48 icon in the hicolor theme and a
+# desktop entry that names them.
 # usage: install_layout.sh BUILD_DIR
 set -euo pipefail
 
@@ -15,7 +16,16 @@ fail() {
     failures=$((failures + 1))
 }
 
-[ -x "$prefix/bin/ostrel" ] || fail "no bin/ostrel"
+[ -x "$prefix/libexec/ostrel/ostrel" ] || fail "no libexec/ostrel/ostrel"
+[ -f "$prefix/share/ostrel/data/loading.zrk" ] || fail "no data in share/ostrel/data"
+launcher="$prefix/bin/ostrel"
+if [ -x "$launcher" ]; then
+    for line in "cd '$prefix/share/ostrel' || exit 1" "exec '$prefix/libexec/ostrel/ostrel' \"\$@\""; do
+        grep -qxF "$line" "$launcher" || fail "bin/ostrel lacks '$line'"
+    done
+else
+    fail "no bin/ostrel"
+fi
 
 icon="$prefix/share/icons/hicolor/48x48/apps/ostrel.png"
 if [ -f "$icon" ]; then
@@ -29,7 +39,7 @@ fi
 entry="$prefix/share/applications/ostrel.desktop"
 if [ -f "$entry" ]; then
     for line in "[Desktop Entry]" "Type=Application" "Name=Ostrel" "Icon=ostrel" \
-        "Exec=$prefix/bin/ostrel" "Path=$prefix/share/ostrel"; do
+        "Exec=$prefix/bin/ostrel" "Path=$prefix/share/ostrel" "StartupWMClass=Morvix"; do
         grep -qxF "$line" "$entry" || fail "desktop entry lacks '$line'"
     done
 else

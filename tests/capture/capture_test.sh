@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The capture tool on the real presentation: the same frames every run, the frame chosen for a
-# time is the first at or after it, and a 20 s video with its soundtrack.
+# time is the first at or after it, a 20 s video with its soundtrack, and parts of the
+# presentation (--from, --until) that are the full run's frames and sound.
 set -euo pipefail
 capture=$1
 folder=$2  # holds data/
@@ -30,3 +31,38 @@ if [ "$audio" != audio ]; then
     echo "the video has no audio stream"
     exit 1
 fi
+
+# Frames before --from are played without drawing, so a late frame is the one a run that draws
+# every frame from 0 gives, byte for byte; so is --times alone, which draws only what it writes.
+"$capture" --size 160x120 --from 0 --times 120000 --out "$work/full" 2>/dev/null
+"$capture" --size 160x120 --from 106100 --times 120000 --out "$work/from" 2>/dev/null
+"$capture" --size 160x120 --times 120000 --out "$work/only" 2>/dev/null
+for run in from only; do
+    cmp "$work/full/frame-120000.png" "$work/$run/frame-120000.png" ||
+        { echo "the frame at 120 s of the '$run' run differs from the full run's"; exit 1; }
+done
+
+# A clip from 106.1 s carries the soundtrack from 106.1 s: its sound, less the soundtrack cut
+# there, is far quieter than the soundtrack (a shift of 15 ms already brings the difference
+# up to the soundtrack's own level).
+"$capture" --size 64x48 --video "$work/clip.mp4" --fps 30 --from 106100 --until 110000 2>/dev/null
+rms() { ffmpeg -hide_banner -nostats "$@" -f null - 2>&1 | sed -n 's/.*RMS level dB: //p'; }
+level=$(rms -ss 106.1 -i data/velmorath.mp3 \
+    -af "atrim=0:3.5,pan=mono|c0=c0,astats=measure_perchannel=none:measure_overall=RMS_level")
+difference=$(rms -i "$work/clip.mp4" -ss 106.1 -i data/velmorath.mp3 -filter_complex \
+    "[0:a]atrim=0:3.5[a];[1:a]atrim=0:3.5[b];[a][b]amerge=inputs=2,pan=mono|c0=c0-c2,astats=measure_perchannel=none:measure_overall=RMS_level")
+if ! awk -v l="$level" -v d="$difference" 'BEGIN { exit !(l > -40 && d < l - 15) }'; then
+    echo "the clip's sound is not the soundtrack from 106.1 s (level $level dB, difference $difference dB)"
+    exit 1
+fi
+
+# Statistics of a part count what was drawn: one scene, 3.9 s.
+"$capture" --size 64x48 --stats --from 106100 --until 110000 >"$work/stats.txt" 2>/dev/null
+scenes=$(grep -c '^| [a-z]' "$work/stats.txt" || true)
+if [ "$scenes" != 2 ] || ! grep -q '^| glow ball |' "$work/stats.txt" ||
+    ! grep -q 'for 3.9 s of presentation' "$work/stats.txt"; then
+    cat "$work/stats.txt"
+    echo "the statistics of 106.1 s to 110 s should list the glow ball alone, over 3.9 s"
+    exit 1
+fi
+echo "capture tool: all checks passed"

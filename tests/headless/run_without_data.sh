@@ -24,3 +24,7 @@ if ! grep -q "^Error: Runtime error 2 at 0x[0-9A-F]*$" <<<"$report"; then
     echo "expected the run-time error report of a missing file"
     exit 1
 fi
+if ! grep -A1 "^Error: Runtime error 2" <<<"$report" | grep -q "^data/[a-z0-9_]*\.zrk: no such file$"; then
+    echo "expected the line after the report to name the missing file"
+    exit 1
+fi

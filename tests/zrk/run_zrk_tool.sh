@@ -78,6 +78,40 @@ refused usage frobnicate
 refused pgm decode colour.zrk out.pgm
 refused x.zrk encode grey.pgm /nonexistent/x.zrk
 
+# The output never replaces the input, whatever name it goes by.
+cp grey.pgm same.pgm
+ln same.pgm linked.zrk
+for out in same.pgm ./same.pgm linked.zrk; do
+    refused "$out" encode same.pgm "$out"
+    cmp -s grey.pgm same.pgm || fail "encode to $out changed its input"
+done
+cp grey.zrk same.zrk
+refused same.zrk decode same.zrk same.zrk
+
+# A picture the decoder would refuse is refused before its pixels are read or anything is
+# written, and a failed run leaves no file behind: an existing output stays as it was.
+printf 'P5\n8192 8192\n255\n' >huge.pgm
+refused huge.pgm encode huge.pgm huge.zrk
+grep -q "8192 x 8192" err.txt || fail "huge picture: $(cat err.txt)"
+echo "old" >kept.zrk
+refused grey.pgm encode --levels 9 grey.pgm kept.zrk
+head -c 1000 grey.pgm >cut.pgm
+refused cut.pgm encode cut.pgm kept.zrk
+[ "$(cat kept.zrk)" = old ] || fail "a failed encode changed its existing output"
+[ ! -e huge.zrk ] || fail "a refused encode left huge.zrk"
+leftovers=$(ls | grep -E '\.zrk\..{6}\.zrk$' || true)
+[ -z "$leftovers" ] || fail "temporary files left behind: $leftovers"
+
+# 16-bit samples are refused (PNG the same way: PictureFilesTest).
+{ printf 'P5\n4 4\n65535\n'; head -c 32 /dev/zero; } >deep.pgm
+refused deep.pgm encode deep.pgm deep.zrk
+grep -q "16-bit" err.txt || fail "16-bit PGM: $(cat err.txt)"
+
+# Not a ZRK file: the magic is shown escaped, never as raw bytes.
+{ printf '\x89P\x1b'; tail -c +4 grey.zrk; } >odd.zrk
+"$zrk" info odd.zrk >out.txt 2>err.txt
+grep -qF 'magic         "\x89P\x1B"' out.txt || fail "info magic: $(grep magic out.txt | od -c)"
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures failures"
     exit 1

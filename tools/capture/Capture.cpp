@@ -2,6 +2,7 @@
 // or frame-time statistics per scene.
 #include "capture/CaptureOptions.h"
 #include "capture/CaptureStats.h"
+#include "capture/NullDrawing.h"
 #include "capture/VideoPipe.h"
 #include "dialog/Settings.h"
 #include "engine/mvx_WinAPI.h"
@@ -12,6 +13,7 @@
 #include "shell/Program.h"
 
 #include <SDL_stdinc.h>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -32,16 +34,54 @@ struct VirtualClock : SoundClock {
 struct Capture : FrameObserver {
     const CaptureOptions& options;
     VirtualClock clock;
-    int64_t frame = 0;
+    int64_t frame = 0;   // frames played from 0, drawn or not
     size_t nextTime = 0; // index into options.times
+    int32_t firstDrawn = -1, lastDrawn = -1;
     VideoPipe video;
     CaptureStats stats;
     Clock::time_point lastFrameEnd;
+    Clock::time_point playStart; // the first frame, drawn or not
     std::string error;
 
     explicit Capture(const CaptureOptions& o) : options(o) {}
 
+    // Every run plays the frames a full run plays, at the same positions: every 15 ms from 0,
+    // or the video's frame times. Only which of them are drawn differs.
+    int32_t FrameTime(int64_t n) const {
+        return options.mode == CaptureMode::Video ? VideoFrameTime(n, options.fps)
+                                                  : static_cast<int32_t>(n * framePacing);
+    }
+
+    // Frames from --from on are drawn; without --from, --times draws only the frames it writes.
+    bool Draws(int32_t t) const {
+        if (t < options.from)
+            return false;
+        if (options.mode != CaptureMode::Frames || options.fromGiven)
+            return true;
+        return nextTime < options.times.size() && t >= options.times[nextTime];
+    }
+
+    // Called before each frame starts, with the clock at its position.
+    void PrepareFrame() {
+        if (!Draws(clock.position)) {
+            BeginNullDrawing();
+            return;
+        }
+        if (firstDrawn < 0)
+            stats.playedWithoutDrawingMs =
+                std::chrono::duration<double, std::milli>(Clock::now() - playStart).count();
+        if (NullDrawingActive()) {
+            EndNullDrawing();
+            lastFrameEnd = Clock::now();
+        }
+    }
+
     void FrameDrawn(int32_t t) override {
+        if (NullDrawingActive())
+            return;
+        if (firstDrawn < 0)
+            firstDrawn = t;
+        lastDrawn = t;
         if (options.mode == CaptureMode::Frames)
             SaveRequestedFrames(t);
         else if (options.mode == CaptureMode::Video)
@@ -49,18 +89,20 @@ struct Capture : FrameObserver {
     }
 
     void FrameDone(int32_t t) override {
-        if (options.mode == CaptureMode::Stats) {
+        // The offscreen buffer swap does not wait for the renderer: without this, frames that
+        // nothing reads back queue up in memory.
+        if (!NullDrawingActive())
             gl.glFinish();
+        if (options.mode == CaptureMode::Stats && !NullDrawingActive()) {
             const Clock::time_point now = Clock::now();
             stats.Add(t, std::chrono::duration<double, std::milli>(now - lastFrameEnd).count());
             lastFrameEnd = now;
         }
         ++frame;
-        clock.position = options.mode == CaptureMode::Video
-                             ? options.from + VideoFrameTime(frame, options.fps)
-                             : t + framePacing;
+        clock.position = FrameTime(frame);
         if (!error.empty() || (options.until >= 0 && t >= options.until))
             SendDestroy();
+        PrepareFrame();
     }
 
     void SaveRequestedFrames(int32_t t) {
@@ -85,10 +127,14 @@ struct Capture : FrameObserver {
         ShowProgress(t);
     }
 
+    // Progress through the range played, not the whole presentation.
     void ShowProgress(int32_t t) const {
-        if (frame % 15 != 0 && t < presentationEnd)
+        const int32_t end =
+            options.until >= 0 ? std::min(options.until, presentationEnd) : presentationEnd;
+        if (frame % 15 != 0 && t < end)
             return;
-        const double done = std::min(1.0, t / static_cast<double>(presentationEnd));
+        const double span = std::max(1, end - firstDrawn);
+        const double done = std::clamp((t - firstDrawn) / span, 0.0, 1.0);
         const int filled = static_cast<int>(done * 40);
         std::fprintf(stderr, "\r[%-40.*s] %3d%%  %6.1f s", filled,
                      "########################################", static_cast<int>(done * 100),
@@ -96,6 +142,16 @@ struct Capture : FrameObserver {
         std::fflush(stderr);
     }
 };
+
+// The first video frame at or after `from`: the soundtrack of the clip starts there.
+int32_t FirstVideoFrameTime(int32_t from, int32_t fps) {
+    int64_t n = static_cast<int64_t>(from) * fps / 1000;
+    while (n > 0 && VideoFrameTime(n - 1, fps) >= from)
+        --n;
+    while (VideoFrameTime(n, fps) < from)
+        ++n;
+    return VideoFrameTime(n, fps);
+}
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "ostrel-capture: %s\n", message.c_str());
@@ -126,8 +182,9 @@ int main(int argc, char** argv) {
 
     Capture capture(options);
     if (options.mode == CaptureMode::Video &&
-        !capture.video.Open(options.videoPath, DataPath("velmorath.mp3"), options.from,
-                            options.width, options.height, options.fps, error))
+        !capture.video.Open(options.videoPath, DataPath("velmorath.mp3"),
+                            FirstVideoFrameTime(options.from, options.fps), options.width,
+                            options.height, options.fps, error))
         return Fail(error);
 
     BindPlatform();
@@ -137,13 +194,15 @@ int main(int argc, char** argv) {
     fullscreen = false;
     musicEnabled = false;
     StartUpAfterDialog();
-    capture.clock.position = options.from;
+    capture.clock.position = 0;
     SetSoundClock(&capture.clock);
     frameObserver = &capture;
-    capture.lastFrameEnd = Clock::now();
+    capture.playStart = capture.lastFrameEnd = Clock::now();
     capture.stats.startUpMs =
-        std::chrono::duration<double, std::milli>(capture.lastFrameEnd - started).count();
+        std::chrono::duration<double, std::milli>(capture.playStart - started).count();
+    capture.PrepareFrame();
     RunFrameLoop();
+    EndNullDrawing();
     frameObserver = nullptr;
     SetSoundClock(nullptr);
     Shutdown();
@@ -162,7 +221,8 @@ int main(int argc, char** argv) {
     if (options.mode == CaptureMode::Stats) {
         const double wall =
             std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-        capture.stats.Print(stdout, options.width, options.height, wall);
+        capture.stats.Print(stdout, options.width, options.height, wall, capture.firstDrawn,
+                            capture.lastDrawn);
     }
     return 0;
 }

@@ -46,8 +46,9 @@ const char* CaptureUsage() {
     return "usage: ostrel-capture --size WxH --times T1,T2,... --out DIR\n"
            "       ostrel-capture --size WxH --video OUT.mp4 [--fps 60]\n"
            "       ostrel-capture --size WxH --stats\n"
-           "Any mode takes [--from MS] [--until MS] to play only part of the presentation\n"
-           "(scenes started late miss their set-up span unless --from is its first ms).\n"
+           "Any mode takes [--from MS] [--until MS] to draw only part of the presentation;\n"
+           "the frames before --from are played without drawing, so every frame is the one\n"
+           "a full run draws. Without --from, --times draws only the frames it writes.\n"
            "Run it in the folder that holds data/. Times are in ms of the presentation.\n";
 }
 
@@ -76,6 +77,7 @@ bool ParseCaptureOptions(int argc, const char* const* argv, CaptureOptions& opti
                 return false;
             }
         } else if (arg == "--from") {
+            options.fromGiven = true;
             if (!ParseInt(value, options.from)) {
                 error = "bad start time '" + value + "'";
                 return false;

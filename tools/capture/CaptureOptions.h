@@ -15,7 +15,8 @@ struct CaptureOptions {
     std::string outDir;         // frames mode
     std::string videoPath;      // video mode
     int32_t fps = 60;           // video mode
-    int32_t from = 0;           // first frame's position, ms
+    int32_t from = 0;           // frames before this ms are played without drawing
+    bool fromGiven = false;     // --from given: draw every frame from there (frames mode)
     int32_t until = -1;         // stop after the first frame at or after this ms; -1: the end
 };
 

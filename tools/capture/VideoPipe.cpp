@@ -20,11 +20,11 @@ bool VideoPipe::Open(const std::string& outPath, const std::string& audioPath, i
     const std::string rate = std::to_string(fps);
     const std::string audioStart = std::to_string(audioStartMs / 1000.0);
     const std::vector<std::string> args = {
-        "ffmpeg",   "-hide_banner", "-loglevel", "error",     "-y",       "-f",      "rawvideo",
-        "-pix_fmt", "rgb24",        "-s",        size,        "-r",       rate,      "-i",
-        "-",        "-i",           audioPath,   "-map",      "0:v",      "-map",    "1:a",
-        "-c:v",     "libx264",      "-preset",   "veryfast",  "-pix_fmt", "yuv420p", "-c:a",
-        "aac",      "-b:a",         "192k",      "-shortest", outPath};
+        "ffmpeg",   "-hide_banner", "-loglevel", "error",   "-y",      "-f",        "rawvideo",
+        "-pix_fmt", "rgb24",        "-s",        size,      "-r",      rate,        "-i",
+        "-",        "-ss",          audioStart,  "-i",      audioPath, "-map",      "0:v",
+        "-map",     "1:a",          "-c:v",      "libx264", "-preset", "veryfast",  "-pix_fmt",
+        "yuv420p",  "-c:a",         "aac",       "-b:a",    "192k",    "-shortest", outPath};
     std::vector<char*> argv;
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));

@@ -13,11 +13,16 @@ struct Picture {
 };
 
 // Reads by content: the PNG signature, "P5" or "P6". False with a reason on failure.
-bool ReadPicture(const std::string& path, Picture& picture, std::string& error);
+// Only 8-bit samples are read: 16-bit PNG, PGM and PPM files are refused alike. Alpha is
+// composited onto black as stored (v * alpha / 255, no gamma step). A picture of more than
+// maxPixels is refused before its pixels are read.
+bool ReadPicture(const std::string& path, Picture& picture, std::string& error,
+                 uint64_t maxPixels = UINT64_MAX);
 // Writes by the extension of path: .png, .pgm (grey only) or .ppm (grey is expanded).
 bool WritePicture(const std::string& path, const Picture& picture, std::string& error);
 
 bool EncodePng(const Picture& picture, std::vector<uint8_t>& png, std::string& error);
-bool DecodePng(const uint8_t* data, size_t size, Picture& picture, std::string& error);
+bool DecodePng(const uint8_t* data, size_t size, Picture& picture, std::string& error,
+               uint64_t maxPixels = UINT64_MAX);
 
 bool HasExtension(const std::string& path, const char* extension);

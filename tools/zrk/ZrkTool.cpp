@@ -8,14 +8,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 const char kUsage[] = "usage: zrk info FILE.zrk\n"
                       "       zrk decode FILE.zrk OUT.png|OUT.pgm|OUT.ppm\n"
                       "       zrk encode [--levels L] [--bits B] [--threshold T] IN OUT.zrk\n"
-                      "IN is a PNG, PGM or PPM file; grey gives an 8-bit file, colour a 24-bit "
-                      "one.\n";
+                      "IN is a PNG, PGM or PPM file with 8-bit samples (16-bit ones are "
+                      "refused);\ngrey gives an 8-bit file, colour a 24-bit one.\n";
 
 int Usage(const char* problem) {
     std::fprintf(stderr, "zrk: %s\n%s", problem, kUsage);
@@ -50,6 +51,23 @@ void PrintScaleTables(const char* path, const ImageHeader& header) {
     std::fclose(file);
 }
 
+// A file that is not ZRK may hold any bytes there: never print them raw.
+std::string EscapedMagic(const ImageHeader& header) {
+    std::string text;
+    for (char c : header.magic) {
+        const auto byte = static_cast<unsigned char>(c);
+        char escaped[8];
+        if (byte == '"' || byte == '\\')
+            std::snprintf(escaped, sizeof escaped, "\\%c", c);
+        else if (byte >= 0x20 && byte < 0x7F)
+            std::snprintf(escaped, sizeof escaped, "%c", c);
+        else
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+        text += escaped;
+    }
+    return text;
+}
+
 int Info(const char* path) {
     ImageHeader header;
     ZrkResult result = ReadImageHeader(path, header);
@@ -57,7 +75,7 @@ int Info(const char* path) {
         return Fail(result.message);
     const int channels = ChannelCount(header);
     std::printf("file          %s\n", path);
-    std::printf("magic         \"%.3s\"\n", header.magic);
+    std::printf("magic         \"%s\"\n", EscapedMagic(header).c_str());
     std::printf("size          %u x %u\n", header.width, header.height);
     std::printf("bitsPerPixel  %u\n", header.bitsPerPixel);
     std::printf("levels        %u (%u decomposition levels)\n", header.levels, header.levels + 1);
@@ -88,6 +106,57 @@ int Info(const char* path) {
         return Fail(std::string(path) + ": file ends early, " + std::to_string(actual) +
                     " bytes of " + std::to_string(expected));
     return 0;
+}
+
+// True when out names the file in (the same device and inode: links and other spellings too).
+bool SameFile(const char* in, const char* out) {
+    struct stat a, b;
+    return stat(in, &a) == 0 && stat(out, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Output goes to a temporary file beside the final one and is renamed into place only when
+// it is complete and checked, so a failure never leaves a partial or refused file behind.
+struct PendingOutput {
+    std::string path;  // the temporary file
+    std::string final; // where it goes when committed
+
+    ~PendingOutput() {
+        if (!path.empty())
+            std::remove(path.c_str());
+    }
+};
+
+// The temporary name keeps the final name's extension, which picks the picture format.
+bool BeginOutput(const char* final, PendingOutput& pending, std::string& error) {
+    const std::string name = final;
+    const size_t dot = name.find_last_of('.');
+    const size_t slash = name.find_last_of('/');
+    const std::string extension =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash) ? name.substr(dot)
+                                                                                : "";
+    std::string temp = name + ".XXXXXX" + extension;
+    const int fd = mkstemps(temp.data(), int(extension.size()));
+    if (fd < 0) {
+        error = name + ": cannot create (" + std::strerror(errno) + ")";
+        return false;
+    }
+    // mkstemps makes the file private; give it the mode a new file would get.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    close(fd);
+    pending.path = temp;
+    pending.final = name;
+    return true;
+}
+
+bool CommitOutput(PendingOutput& pending, std::string& error) {
+    if (std::rename(pending.path.c_str(), pending.final.c_str()) != 0) {
+        error = pending.final + ": cannot write (" + std::strerror(errno) + ")";
+        return false;
+    }
+    pending.path.clear();
+    return true;
 }
 
 Picture PictureOf(const ImageHeader& header, const std::vector<uint8_t>& pixels) {
@@ -129,12 +198,19 @@ bool Decode(const char* path, Picture& picture, std::string& error) {
 int DecodeCommand(const char* path, const char* out) {
     if (!HasExtension(out, ".png") && !HasExtension(out, ".pgm") && !HasExtension(out, ".ppm"))
         return Usage((std::string(out) + ": the output must end in .png, .pgm or .ppm").c_str());
+    if (SameFile(path, out))
+        return Fail(std::string(out) + ": is the input file; write the output elsewhere");
     Picture picture;
     std::string error;
     if (!Decode(path, picture, error))
         return Fail(error);
-    if (!WritePicture(out, picture, error))
+    PendingOutput pending;
+    if (!BeginOutput(out, pending, error))
+        return Fail(error);
+    if (!WritePicture(pending.path, picture, error))
         return Fail(std::string(out) + ": " + error);
+    if (!CommitOutput(pending, error))
+        return Fail(error);
     return 0;
 }
 
@@ -176,10 +252,19 @@ double Psnr(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     return sum == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 * double(a.size()) / sum);
 }
 
+// Messages about the temporary file name the output the user asked for.
+std::string OutputMessage(std::string message, const PendingOutput& pending) {
+    if (message.compare(0, pending.path.size(), pending.path) == 0)
+        message.replace(0, pending.path.size(), pending.final);
+    return message;
+}
+
 int Encode(const EncodeOptions& options) {
+    if (SameFile(options.in, options.out))
+        return Fail(std::string(options.out) + ": is the input file; write the output elsewhere");
     Picture picture;
     std::string error;
-    if (!ReadPicture(options.in, picture, error))
+    if (!ReadPicture(options.in, picture, error, kMaxDecodePixels))
         return Fail(std::string(options.in) + ": " + error);
     int levels = options.levels;
     if (levels < 0)
@@ -193,16 +278,21 @@ int Encode(const EncodeOptions& options) {
                     std::to_string(picture.height) + " is not a multiple of " +
                     std::to_string(2 << levels) + ", as " + std::to_string(levels) +
                     " levels need");
+    PendingOutput pending;
+    if (!BeginOutput(options.out, pending, error))
+        return Fail(error);
     ZrkResult result =
-        EncodePixels(options.out, picture.pixels.data(), picture.width, picture.height,
+        EncodePixels(pending.path.c_str(), picture.pixels.data(), picture.width, picture.height,
                      picture.channels, levels, options.bits, options.threshold);
     if (!result.Ok())
-        return Fail(result.message);
+        return Fail(OutputMessage(result.message, pending));
     Picture decoded;
-    if (!Decode(options.out, decoded, error))
+    if (!Decode(pending.path.c_str(), decoded, error))
+        return Fail(OutputMessage(error, pending));
+    const int64_t size = FileSize(pending.path.c_str());
+    if (!CommitOutput(pending, error))
         return Fail(error);
     const double psnr = Psnr(picture.pixels, decoded.pixels);
-    const int64_t size = FileSize(options.out);
     std::printf("%s: %d x %d %s, levels %d, bits %d, threshold %g\n", options.out, picture.width,
                 picture.height, picture.channels == 3 ? "colour (24-bit)" : "grey (8-bit)", levels,
                 options.bits, options.threshold);

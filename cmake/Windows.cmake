@@ -1,0 +1,35 @@
+# The Windows build, cross-compiled with MinGW-w64 (cmake/mingw-w64-x86_64.cmake). SDL2,
+# mpg123 and GoogleTest come from build-win/deps/prefix (scripts/build-windows.sh builds them).
+# The data generators and the Linux tools are not built here: data/ is the Linux build's.
+
+set(OSTREL_LINUX_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH
+    "The Linux build whose data/ and zrk_dump the Windows build uses")
+
+find_package(SDL2 REQUIRED CONFIG)
+find_package(mpg123 REQUIRED CONFIG)
+# The DLL is built with large-file support and exports only the 64-bit offset names
+# (mpg123_open_64); its header picks those when the user asks for 64-bit offsets too.
+set_property(TARGET MPG123::libmpg123 APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS
+    _FILE_OFFSET_BITS=64)
+find_package(GTest REQUIRED CONFIG)
+
+enable_testing()
+include(GoogleTest)
+
+# Copies the DLLs an executable imports from our prefix next to it.
+function(ostrel_copy_runtime_dlls target)
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E copy_if_different $<TARGET_RUNTIME_DLLS:${target}>
+            $<TARGET_FILE_DIR:${target}>
+        COMMAND_EXPAND_LISTS)
+endfunction()
+
+add_subdirectory(codec)
+
+# data/ beside the program: a copy of what the Linux build's generators made.
+add_custom_target(ostrel_data ALL
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${OSTREL_LINUX_BUILD}/data ${CMAKE_BINARY_DIR}/data
+    COMMENT "Copying data/ from the Linux build"
+    VERBATIM)
+
+add_subdirectory(tests/windows)

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Runs a Windows program under 64-bit Wine in the Windows build's own prefix (made on first use),
+# quietly and without a sound device.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+export WINEPREFIX="${WINEPREFIX:-$here/build-win/wineprefix}"
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+WINE64=/usr/lib/wine/wine64
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    mkdir -p "$WINEPREFIX"
+    # One prefix for parallel callers: the first makes it, the others wait.
+    exec 9>"$WINEPREFIX.lock"
+    flock 9
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        DISPLAY= "$WINE64" wineboot -i >/dev/null 2>&1 || true
+        wineserver -w
+    fi
+    flock -u 9
+fi
+exec "$WINE64" "$@"

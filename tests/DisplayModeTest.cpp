@@ -1,0 +1,45 @@
+#include "engine/DisplayModes.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+const int32_t none = -1;
+
+TEST(DisplayModeSearch, ChoosesByDepthThenFallsBackForSixteenBits) {
+    const std::vector<DisplayModeRecord> only32 = {
+        {1024, 768, 24}, {800, 600, 24}, {800, 600, 32}, {640, 480, 24}};
+    const std::vector<DisplayModeRecord> with16 = {
+        {1024, 768, 32}, {800, 600, 32}, {800, 600, 16}, {800, 600, 15}, {640, 480, 16}};
+    const std::vector<DisplayModeRecord> with15 = {{800, 600, 32}, {800, 600, 15}};
+    const struct {
+        const char* name;
+        const std::vector<DisplayModeRecord>* modes;
+        int32_t width, height, bits, desktopBits, expected;
+    } cases[] = {
+        {"16 bits, only 32-bit modes: the size at the desktop depth", &only32, 800, 600, 16, 24, 1},
+        {"16 bits, desktop reported as 32", &only32, 800, 600, 16, 32, 1},
+        {"32 bits, only 32-bit modes", &only32, 800, 600, 32, 24, 1},
+        {"16-bit modes present: chosen before the deeper ones", &with16, 800, 600, 16, 32, 2},
+        {"a 15-bit mode counts as 16 bits", &with15, 800, 600, 16, 32, 1},
+        {"32 bits never takes a 16-bit mode", &with16, 640, 480, 32, 32, none},
+        {"16 bits, size missing at every depth", &only32, 1280, 960, 16, 24, none},
+        {"32 bits, size missing at every depth", &only32, 1280, 960, 32, 24, none},
+        {"width alone is no match", &only32, 800, 768, 16, 24, none},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChooseModeIndex(*c.modes, c.width, c.height, c.bits, c.desktopBits), c.expected)
+            << c.name;
+}
+
+TEST(DisplayModeSearch, EmptyListAndModesPastTheLimit) {
+    EXPECT_EQ(ChooseModeIndex({}, 800, 600, 16, 24), none);
+    std::vector<DisplayModeRecord> many(300, DisplayModeRecord{320, 200, 32});
+    many[255] = {800, 600, 32};
+    many[256] = {640, 480, 32};
+    EXPECT_EQ(ChooseModeIndex(many, 800, 600, 16, 32), 255);
+    EXPECT_EQ(ChooseModeIndex(many, 640, 480, 32, 32), none) << "only indices 0 to 255 count";
+}
+
+} // namespace

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Plays a released Ostrel as a user would, under Xvfb: the dialog, Enter, the loading screen, a
+# real frame at about 20 s, Escape, exit code 0. The command runs in FOLDER.
+# usage: play_release.sh FOLDER COMMAND [ARGUMENT...]
+set -u
+folder=$1
+shift
+. "$(dirname "$0")/../headless/xvfb.sh"
+work=$(mktemp -d)
+recorder=
+finish() {
+    [ -z "$recorder" ] || kill "$recorder" 2>/dev/null
+    stop_xvfb
+    rm -rf "$work"
+}
+start_xvfb 800x600x24 || exit 1
+trap finish EXIT
+
+# Prints signalstats' KEY for each of the next COUNT frames of the screen, read with the given
+# input options.
+screen_stats() {
+    local key=$1 count=$2
+    shift 2
+    ffmpeg -loglevel fatal -f x11grab -video_size 800x600 "$@" -i "$DISPLAY" -frames:v "$count" \
+        -vf "signalstats,metadata=print:key=lavfi.signalstats.$key:file=-" -f null - |
+        sed -n "s/^lavfi.signalstats.$key=//p"
+}
+
+export OSTREL_QUIET_BOXES=1 SDL_AUDIODRIVER=dummy
+(cd "$folder" && exec timeout -k 5 120 "$@") &
+pid=$!
+dialog=$(wait_window '^Config$' 20 "$pid") || { echo "no dialog"; exit 1; }
+
+# The screen's mean brightness ten times a second from Enter on: the loading screen starts
+# white and fades to black, before and after it the screen is mostly black.
+screen_stats YAVG 100 -framerate 10 >"$work/brightness" &
+recorder=$!
+sleep 1
+xdotool windowfocus --sync "$dialog" key Return
+window=$(wait_window '^Ostrel$' 60 "$pid") || { echo "no presentation window"; exit 1; }
+shown=$SECONDS
+wait "$recorder"
+recorder=
+brightest=$(sort -n "$work/brightness" | tail -1)
+if ! awk -v y="${brightest:-0}" 'BEGIN { exit !(y > 120) }'; then
+    echo "no loading screen: the brightest screen from Enter on has mean ${brightest:-none}"
+    exit 1
+fi
+
+# About 20 s into the music: a picture, not a flat screen (the 10th and 90th percentiles of
+# brightness far apart).
+[ $((SECONDS - shown)) -ge 20 ] || sleep $((20 - (SECONDS - shown)))
+low=$(screen_stats YLOW 1)
+high=$(screen_stats YHIGH 1)
+if [ -z "$low" ] || [ $((high - low)) -lt 24 ]; then
+    echo "the frame at about 20 s is flat (brightness percentiles ${low:-?} to ${high:-?})"
+    exit 1
+fi
+
+xdotool windowfocus --sync "$window" key Escape
+wait "$pid"
+code=$?
+if [ "$code" -ne 0 ]; then
+    echo "expected exit code 0 after Escape, got $code"
+    exit 1
+fi
+echo "ok: dialog, loading screen (mean $brightest), frame at 20 s ($low to $high), Escape, exit 0"
