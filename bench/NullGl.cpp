@@ -6,8 +6,8 @@
 namespace {
 
 template <typename F> struct NullFor;
-template <typename R, typename... A> struct NullFor<R (*)(A...)> {
-    static R Call(A...) {
+template <typename R, typename... A> struct NullFor<R(APIENTRY*)(A...)> {
+    static R APIENTRY Call(A...) {
         if constexpr (std::is_pointer_v<R>)
             return reinterpret_cast<R>(static_cast<uintptr_t>(0x1000)); // a fake quadric
         else if constexpr (!std::is_void_v<R>)

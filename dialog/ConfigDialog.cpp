@@ -82,18 +82,18 @@ void ConfigWindow::EndDialog(int32_t) {
 void OnClicked(GtkWidget* widget, gpointer id) {
     (void)widget;
     if (!dialog->settingCheck)
-        Send(WM_COMMAND, GPOINTER_TO_UINT(id));
+        Send(msgCommand, GPOINTER_TO_UINT(id));
 }
 
 // A changed selection reaches the procedure as the combo box's own notification, which it
 // ignores: the resolution is read when "Go!" is pressed.
 void OnComboChanged(GtkComboBox*, gpointer id) {
     constexpr uintptr_t selectionChanged = 1;
-    Send(WM_COMMAND, (selectionChanged << 16) | GPOINTER_TO_UINT(id));
+    Send(msgCommand, (selectionChanged << 16) | GPOINTER_TO_UINT(id));
 }
 
 gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer) {
-    Send(WM_CLOSE, 0);
+    Send(msgClose, 0);
     return TRUE;
 }
 
@@ -168,9 +168,9 @@ int32_t DefaultButtonId() {
 void Enter() {
     const int32_t focus = FocusIndex();
     if (focus >= 0 && IsPushButton(dialog->layout.controls[focus]))
-        Send(WM_COMMAND, static_cast<uintptr_t>(dialog->layout.controls[focus].id));
+        Send(msgCommand, static_cast<uintptr_t>(dialog->layout.controls[focus].id));
     else
-        Send(WM_COMMAND, static_cast<uintptr_t>(DefaultButtonId()));
+        Send(msgCommand, static_cast<uintptr_t>(DefaultButtonId()));
 }
 
 bool ComboHasFocus() {
@@ -187,12 +187,12 @@ gboolean OnKey(GtkWidget*, GdkEventKey* event, gpointer) {
         Enter();
         return TRUE;
     case GDK_KEY_Escape:
-        Send(WM_COMMAND, idPlatformCancel);
+        Send(msgCommand, idPlatformCancel);
         return TRUE;
     case GDK_KEY_F4:
         if (!alt)
             return FALSE;
-        Send(WM_CLOSE, 0);
+        Send(msgClose, 0);
         return TRUE;
     case GDK_KEY_Tab:
     case GDK_KEY_KP_Tab:
@@ -369,7 +369,7 @@ int32_t ShowConfigDialog() {
     }
     dialog = &d;
     BuildWindow(d);
-    Send(WM_INITDIALOG, 0);
+    Send(msgInitDialog, 0);
     // A modal frame: caption, system menu and close box, nothing to resize or minimise.
     gtk_widget_realize(d.window);
     GdkWindow* frame = gtk_widget_get_window(d.window);

@@ -84,13 +84,13 @@ bool StartsWith(const std::string& text, const char* prefix) {
 bool ConfigDialogProc(DialogControls& dialog, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     (void)lParam;
     switch (message) {
-    case WM_INITDIALOG:
+    case msgInitDialog:
         InitDialog(dialog);
         break;
-    case WM_COMMAND:
+    case msgCommand:
         Command(dialog, wParam);
         break;
-    case WM_CLOSE:
+    case msgClose:
         Quit(dialog);
         break;
     default:

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-// The dialog messages the procedure knows, with their platform values.
-constexpr uint32_t WM_CLOSE = 0x0010;
-constexpr uint32_t WM_INITDIALOG = 0x0110;
-constexpr uint32_t WM_COMMAND = 0x0111;
+// The dialog messages the procedure knows, with their platform values (named apart from the
+// platform header's own macros for them).
+constexpr uint32_t msgClose = 0x0010;
+constexpr uint32_t msgInitDialog = 0x0110;
+constexpr uint32_t msgCommand = 0x0111;
 
 // Control ids of the dialog template.
 constexpr int32_t idResolution = 50;

@@ -10,7 +10,7 @@
 namespace {
 
 bool QuietBoxes() {
-    return std::getenv("OSTREL_QUIET_BOXES") != nullptr;
+    return SDL_getenv("OSTREL_QUIET_BOXES") != nullptr;
 }
 
 // The box keeps the system's own words; the line after it on standard error says which file.

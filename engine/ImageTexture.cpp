@@ -2,6 +2,7 @@
 
 #include "engine/Fatal.h"
 #include "engine/TextureUpload.h"
+#include "platform/CallerAddress.h"
 #include "platform/GlApi.h"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ ImageTexture* ImageTexture::Load(const char* path, int32_t components, bool mipm
     auto* texture = new ImageTexture;
     const ZrkResult result = DecodeImage(path, texture->header, texture->pixels, true);
     if (result.IoErrorNumber() != 0)
-        RunTimeError(result.IoErrorNumber(), __builtin_return_address(0), result.message.c_str());
+        RunTimeError(result.IoErrorNumber(), CallerAddress(), result.message.c_str());
     // A refused file (sizes the decoder has no rule for, or too large to hold) cannot become a
     // texture either; a pixel-less file of such a size would need an equally large buffer.
     if (texture->header.height == 0 || !result.Ok() ||

@@ -1,6 +1,6 @@
 #include "platform/GlApi.h"
 
-#include <dlfcn.h>
+#include <SDL.h>
 
 GlTable gl;
 
@@ -8,15 +8,13 @@ namespace {
 
 void* gluLibrary = nullptr;
 
-const char* const gluLibraryNames[] = {"libGLU.so.1", "libGLU.so"};
-
 bool OpenGlu(std::string& missing) {
-    for (const char* name : gluLibraryNames) {
-        gluLibrary = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+    for (const char* const* name = gluLibraryNames; *name; ++name) {
+        gluLibrary = SDL_LoadObject(*name);
         if (gluLibrary)
             return true;
     }
-    missing = "the GLU library (libGLU.so.1)";
+    missing = std::string("the GLU library (") + gluLibraryNames[0] + ")";
     return false;
 }
 
@@ -24,8 +22,8 @@ bool OpenGlu(std::string& missing) {
 
 bool BindGlTable(GlLookup lookupGl, std::string& missing) {
     GlTable table;
-#define OSTREL_BIND_GL(ret, name, params, args)                                                   \
-    table.name = reinterpret_cast<ret(*) params>(lookupGl(#name));                                 \
+#define OSTREL_BIND_GL(ret, name, params, args)                                                    \
+    table.name = reinterpret_cast<ret(APIENTRY*) params>(lookupGl(#name));                         \
     if (!table.name) {                                                                             \
         missing = "OpenGL entry point " #name;                                                     \
         return false;                                                                              \
@@ -35,8 +33,8 @@ bool BindGlTable(GlLookup lookupGl, std::string& missing) {
 
     if (!gluLibrary && !OpenGlu(missing))
         return false;
-#define OSTREL_BIND_GLU(ret, name, params, args)                                                  \
-    table.name = reinterpret_cast<ret(*) params>(dlsym(gluLibrary, #name));                        \
+#define OSTREL_BIND_GLU(ret, name, params, args)                                                   \
+    table.name = reinterpret_cast<ret(APIENTRY*) params>(SDL_LoadFunction(gluLibrary, #name));     \
     if (!table.name) {                                                                             \
         missing = "GLU entry point " #name;                                                        \
         return false;                                                                              \
@@ -51,7 +49,7 @@ bool BindGlTable(GlLookup lookupGl, std::string& missing) {
 void UnbindGlTable() {
     gl = GlTable{};
     if (gluLibrary) {
-        dlclose(gluLibrary);
+        SDL_UnloadObject(gluLibrary);
         gluLibrary = nullptr;
     }
 }

@@ -63,7 +63,8 @@
     X(void, gluSphere, (GLUquadric * quad, GLdouble radius, GLint slices, GLint stacks),           \
       (quad, radius, slices, stacks))
 
-#define OSTREL_GL_MEMBER(ret, name, params, args) ret(*name) params = nullptr;
+// Entry points use the GL calling convention (APIENTRY), which differs from C++'s on Windows.
+#define OSTREL_GL_MEMBER(ret, name, params, args) ret(APIENTRY* name) params = nullptr;
 
 struct GlTable {
     OSTREL_GL_FUNCTIONS(OSTREL_GL_MEMBER)
@@ -74,10 +75,14 @@ struct GlTable {
 extern GlTable gl;
 
 // Looks every GL entry point up with the loader given (SDL's GL loader in the program) and
-// every GLU entry point in the system GLU library. On failure `missing` names what was not
-// found and the table is left unusable; nothing may call through it then.
+// every GLU entry point in the system GLU library, found by the platform's gluLibraryNames. On
+// failure `missing` names what was not found and the table is left unusable; nothing may call
+// through it then.
 using GlLookup = void* (*)(const char* name);
 bool BindGlTable(GlLookup lookupGl, std::string& missing);
 
 // Releases the GLU library opened by BindGlTable.
 void UnbindGlTable();
+
+// The GLU library's file names on this platform, most usual first; nullptr ends the list.
+extern const char* const gluLibraryNames[];

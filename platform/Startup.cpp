@@ -3,7 +3,6 @@
 #include "platform/GlApi.h"
 
 #include <SDL.h>
-#include <cstdlib>
 
 namespace {
 
@@ -15,7 +14,7 @@ void* LookupGl(const char* name) {
 
 bool StartPlatform(std::string& error) {
     // The window class name under X11.
-    setenv("SDL_VIDEO_X11_WMCLASS", "Morvix", 1);
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", "Morvix", 1);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("Could not open the display: ") + SDL_GetError();
         return false;

@@ -6,6 +6,7 @@
 #include "effects/Tiles.h"
 #include "engine/Fatal.h"
 #include "engine/mvx_WinAPI.h"
+#include "platform/DataPath.h"
 #include "platform/GlApi.h"
 #include "platform/Sound.h"
 #include "platform/Startup.h"
@@ -51,7 +52,9 @@ const char* const soundErrorTexts[] = {
     ReportFatal("FMOD", SoundErrorText(SoundGetError()), detail);
 }
 
-constexpr const char* musicPath = "data/velmorath.mp3";
+std::string MusicPath() {
+    return DataPath("velmorath.mp3");
+}
 
 // The library's text does not say which file; the line after it does.
 [[noreturn]] void MusicFileFatal() {
@@ -60,7 +63,7 @@ constexpr const char* musicPath = "data/velmorath.mp3";
                         : code == SoundErrorFormat     ? "not an MP3 stream that can be played"
                         : code == SoundErrorFile       ? "cannot be read"
                                                        : nullptr;
-    const std::string detail = cause ? std::string(musicPath) + ": " + cause : std::string();
+    const std::string detail = cause ? MusicPath() + ": " + cause : std::string();
     SoundFatal(cause ? detail.c_str() : nullptr);
 }
 
@@ -144,7 +147,7 @@ void StartSound() {
     if (!SoundInit(44100, 16, 0))
         SoundFatal();
     SoundStreamSetBufferSize(800);
-    soundStream = SoundStreamOpenFile(musicPath, 43, 0);
+    soundStream = SoundStreamOpenFile(MusicPath().c_str(), 43, 0);
     if (!soundStream)
         MusicFileFatal();
     soundChannel = SoundStreamPlay(-1, soundStream);

@@ -5,37 +5,38 @@
 #include "engine/ParticleArray.h"
 #include "engine/SpeckField.h"
 #include "engine/mvx_WinAPI.h"
+#include "platform/DataPath.h"
 
 namespace {
 
 struct ImageFile {
-    const char* path;
+    const char* name;
     TextureSlot* slot;
 };
 
 // Load order after the loading picture itself; also the order of the loading-screen steps.
 const ImageFile imageFiles[] = {
-    {"data/dirt.zrk", &texDirt},
-    {"data/dirt2.zrk", &texDirt2},
-    {"data/dirt3.zrk", &texDirt3},
-    {"data/dirt4.zrk", &texDirt4},
-    {"data/dirt5.zrk", &texDirt5},
-    {"data/flare.zrk", &texFlare},
-    {"data/p1.zrk", &texP1},
-    {"data/p2.zrk", &texP2},
-    {"data/p3.zrk", &texP3},
-    {"data/alogo.zrk", &texAlogo},
-    {"data/aleft.zrk", &texAleft},
-    {"data/aright.zrk", &texAright},
-    {"data/bneedles1.zrk", &texBneedles1},
-    {"data/bneedles4.zrk", &texBneedles4},
-    {"data/bhand1.zrk", &texBhand1},
-    {"data/bhand4.zrk", &texBhand4},
-    {"data/bCry1.zrk", &texBCry1},
-    {"data/bCry4.zrk", &texBCry4},
-    {"data/bScream1.zrk", &texBScream1},
-    {"data/bScream4.zrk", &texBScream4},
-    {"data/bScream5.zrk", &texBScream5},
+    {"dirt.zrk", &texDirt},
+    {"dirt2.zrk", &texDirt2},
+    {"dirt3.zrk", &texDirt3},
+    {"dirt4.zrk", &texDirt4},
+    {"dirt5.zrk", &texDirt5},
+    {"flare.zrk", &texFlare},
+    {"p1.zrk", &texP1},
+    {"p2.zrk", &texP2},
+    {"p3.zrk", &texP3},
+    {"alogo.zrk", &texAlogo},
+    {"aleft.zrk", &texAleft},
+    {"aright.zrk", &texAright},
+    {"bneedles1.zrk", &texBneedles1},
+    {"bneedles4.zrk", &texBneedles4},
+    {"bhand1.zrk", &texBhand1},
+    {"bhand4.zrk", &texBhand4},
+    {"bCry1.zrk", &texBCry1},
+    {"bCry4.zrk", &texBCry4},
+    {"bScream1.zrk", &texBScream1},
+    {"bScream4.zrk", &texBScream4},
+    {"bScream5.zrk", &texBScream5},
 };
 
 void ShowLoadingFrame() {
@@ -52,7 +53,7 @@ void NextLoadingFrame() {
 
 void LoadResources() {
     SetupRenderState(displayWidth, displayHeight);
-    texLoading = ImageTexture::Load("data/loading.zrk", 3, false);
+    texLoading = ImageTexture::Load(DataPath("loading.zrk").c_str(), 3, false);
     loadProgress = 0;
     loadStep = 1.0 / 24;
     ShowLoadingFrame();
@@ -60,7 +61,7 @@ void LoadResources() {
     BuildRingTables();
     for (const ImageFile& file : imageFiles) {
         NextLoadingFrame();
-        *file.slot = ImageTexture::Load(file.path, 3, false);
+        *file.slot = ImageTexture::Load(DataPath(file.name).c_str(), 3, false);
     }
     NextLoadingFrame();
     speckField = SpeckField::Create(600, 128, 3, 60);

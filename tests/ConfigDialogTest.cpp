@@ -78,20 +78,20 @@ class ConfigDialogTest : public ::testing::Test {
         return ConfigDialogProc(dialog, message, wParam, 0);
     }
     void Open() {
-        Send(WM_INITDIALOG);
+        Send(msgInitDialog);
         dialog.log.clear();
     }
 };
 
 TEST_F(ConfigDialogTest, GoAtOnceGivesTheDefaults) {
     Open();
-    EXPECT_FALSE(Send(WM_COMMAND, idGo));
+    EXPECT_FALSE(Send(msgCommand, idGo));
     ExpectSettings({800, 600, 32, true, true});
     EXPECT_EQ(dialog.log, std::vector<std::string>{"end 0"});
 }
 
 TEST_F(ConfigDialogTest, InitShowsTheSettingsAndTheFourResolutions) {
-    EXPECT_FALSE(Send(WM_INITDIALOG));
+    EXPECT_FALSE(Send(msgInitDialog));
     EXPECT_EQ(dialog.checks, (std::map<int32_t, bool>{
                                  {idFullscreen, true}, {idTrueColor, true}, {idMusic, true}}));
     EXPECT_EQ(dialog.items,
@@ -119,7 +119,7 @@ TEST_F(ConfigDialogTest, InitChecksOnlyWhatIsOn) {
         fullscreen = c.full;
         colorDepth = c.depth;
         musicEnabled = c.music;
-        ConfigDialogProc(fresh, WM_INITDIALOG, 0, 0);
+        ConfigDialogProc(fresh, msgInitDialog, 0, 0);
         EXPECT_EQ(fresh.checks, c.checks) << c.full << " " << c.depth << " " << c.music;
     }
 }
@@ -137,9 +137,9 @@ TEST_F(ConfigDialogTest, EachCheckBoxTogglesItsSettingAndBack) {
     for (const Case& c : cases) {
         SetDefaultSettings();
         Open();
-        EXPECT_FALSE(Send(WM_COMMAND, c.id));
+        EXPECT_FALSE(Send(msgCommand, c.id));
         ExpectSettings(c.once);
-        EXPECT_FALSE(Send(WM_COMMAND, c.id));
+        EXPECT_FALSE(Send(msgCommand, c.id));
         ExpectSettings({800, 600, 32, true, true});
         EXPECT_TRUE(dialog.log.empty()) << c.id;
     }
@@ -147,7 +147,7 @@ TEST_F(ConfigDialogTest, EachCheckBoxTogglesItsSettingAndBack) {
 
 TEST_F(ConfigDialogTest, TrueColorGivesThirtyTwoFromAnyOtherDepth) {
     colorDepth = 24;
-    Send(WM_COMMAND, idTrueColor);
+    Send(msgCommand, idTrueColor);
     EXPECT_EQ(colorDepth, 32);
 }
 
@@ -166,7 +166,7 @@ TEST_F(ConfigDialogTest, GoTakesTheSizeOfTheSelectedItem) {
         screenWidth = 1;
         screenHeight = 1;
         dialog.selection = c.selection;
-        Send(WM_COMMAND, idGo);
+        Send(msgCommand, idGo);
         EXPECT_EQ(screenWidth, c.width) << c.selection;
         EXPECT_EQ(screenHeight, c.height) << c.selection;
     }
@@ -175,15 +175,15 @@ TEST_F(ConfigDialogTest, GoTakesTheSizeOfTheSelectedItem) {
 TEST_F(ConfigDialogTest, CancelAfterChoosingEndsTheProgramWithoutTakingTheSize) {
     Open();
     dialog.selection = 3; // "1280 x 960"
-    EXPECT_FALSE(Send(WM_COMMAND, idCancel));
+    EXPECT_FALSE(Send(msgCommand, idCancel));
     EXPECT_EQ(dialog.log, (std::vector<std::string>{"end 0", "exit 0"}));
     ExpectSettings({800, 600, 32, true, true});
 }
 
 TEST_F(ConfigDialogTest, CloseEndsTheProgramLikeCancel) {
     Open();
-    Send(WM_COMMAND, idMusic);
-    EXPECT_FALSE(Send(WM_CLOSE));
+    Send(msgCommand, idMusic);
+    EXPECT_FALSE(Send(msgClose));
     EXPECT_EQ(dialog.log, (std::vector<std::string>{"end 0", "exit 0"}));
 }
 
@@ -195,21 +195,21 @@ TEST_F(ConfigDialogTest, EverythingElseDoesNothing) {
         uintptr_t wParam;
     };
     const Case cases[] = {
-        {WM_COMMAND, idPlatformCancel},     // Escape
-        {WM_COMMAND, 1},                    // the platform's OK
-        {WM_COMMAND, idResolution},         //
-        {WM_COMMAND, (1u << 16) | 50},      // selection changed
-        {WM_COMMAND, (1u << 16) | idGo},    // an accelerator, not a click
-        {WM_COMMAND, (5u << 16) | idMusic}, // a double click notification
-        {WM_COMMAND, (0xFFFFu << 16) | 71}, //
-        {WM_COMMAND, 0},                    //
+        {msgCommand, idPlatformCancel},     // Escape
+        {msgCommand, 1},                    // the platform's OK
+        {msgCommand, idResolution},         //
+        {msgCommand, (1u << 16) | 50},      // selection changed
+        {msgCommand, (1u << 16) | idGo},    // an accelerator, not a click
+        {msgCommand, (5u << 16) | idMusic}, // a double click notification
+        {msgCommand, (0xFFFFu << 16) | 71}, //
+        {msgCommand, 0},                    //
         {0x0002, idCancel},                 // WM_DESTROY
         {0x0100, idGo},                     // WM_KEYDOWN
         {0x0112, 0xF060},                   // WM_SYSCOMMAND, SC_CLOSE
-        {WM_INITDIALOG + 2, idFullscreen},  //
+        {msgInitDialog + 2, idFullscreen},  //
     };
     Open();
-    Send(WM_COMMAND, idTrueColor);
+    Send(msgCommand, idTrueColor);
     for (const Case& c : cases) {
         EXPECT_FALSE(Send(c.message, c.wParam));
         ExpectSettings({800, 600, 16, true, true});

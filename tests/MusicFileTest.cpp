@@ -1,7 +1,7 @@
 // A music file that cannot be played ends start-up with the "FMOD" report, exit code 1, and a
 // line on standard error that says which file and why.
-#include "shell/Program.h"
 #include "dialog/Settings.h"
+#include "shell/Program.h"
 #include "support/ZrkFixtures.h"
 
 #include <gtest/gtest.h>

@@ -33,7 +33,7 @@ template <typename R> R DefaultResult() {
 }
 
 #define OSTREL_RECORD_FN(ret, name, params, args)                                                  \
-    ret Record_##name params {                                                                     \
+    ret APIENTRY Record_##name params {                                                            \
         Record(#name OSTREL_ARGS_TAIL args);                                                       \
         return DefaultResult<ret>();                                                               \
     }

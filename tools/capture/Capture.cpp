@@ -6,11 +6,13 @@
 #include "capture/VideoPipe.h"
 #include "dialog/Settings.h"
 #include "engine/mvx_WinAPI.h"
+#include "platform/DataPath.h"
 #include "platform/FrameCapture.h"
 #include "platform/GlApi.h"
 #include "platform/Sound.h"
 #include "shell/Program.h"
 
+#include <SDL_stdinc.h>
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -166,7 +168,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "ostrel-capture: %s\n%s", error.c_str(), CaptureUsage());
         return 2;
     }
-    if (!std::filesystem::exists("data/velmorath.mp3"))
+    if (!std::filesystem::exists(DataPath("velmorath.mp3")))
         return Fail("no data/ here: run it in the folder that holds data/ (the build folder)");
     if (options.mode == CaptureMode::Frames) {
         std::error_code ec;
@@ -175,12 +177,12 @@ int main(int argc, char** argv) {
             return Fail("cannot create " + options.outDir + ": " + ec.message());
     }
     std::signal(SIGPIPE, SIG_IGN);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("OSTREL_QUIET_BOXES", "1", 0);
+    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    SDL_setenv("OSTREL_QUIET_BOXES", "1", 0);
 
     Capture capture(options);
     if (options.mode == CaptureMode::Video &&
-        !capture.video.Open(options.videoPath, "data/velmorath.mp3",
+        !capture.video.Open(options.videoPath, DataPath("velmorath.mp3"),
                             FirstVideoFrameTime(options.from, options.fps), options.width,
                             options.height, options.fps, error))
         return Fail(error);
