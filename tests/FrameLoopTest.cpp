@@ -6,6 +6,7 @@
 #include "timeline/Timeline.h"
 
 #include <SDL.h>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -90,6 +91,38 @@ TEST_F(FrameLoopTest, EachFrameReadsTheClockOnceBeforeDrawing) {
     EXPECT_EQ(demoTime, log.done.back());
 }
 
+// The loop as it was before it slept: the same clock, but sleeping lets no time pass.
+struct PollingClock : ScriptedClock {
+    void Sleep(int32_t) override {}
+};
+
+TEST_F(FrameLoopTest, SleepingUntilJustBeforeTheFrameIsDueKeepsTheFrameTimes) {
+    clock.now = 290000;
+    RunFrameLoop();
+    const std::vector<int32_t> sleeping = log.done;
+
+    PollingClock polling;
+    polling.now = 290000;
+    SetSoundClock(&polling);
+    log.done.clear();
+    running = true;
+    RunFrameLoop();
+
+    EXPECT_EQ(log.done, sleeping);
+    // Each wait reads t + 1 and sleeps to 1 ms before t + 15, then polls.
+    EXPECT_EQ(clock.slept, std::vector<int32_t>(sleeping.size(), 13));
+}
+
+TEST(NextFrameDue, FromFifteenMillisecondsAfterTheLastFrame) {
+    struct Case {
+        int32_t last, position;
+        bool due;
+    };
+    for (const Case c : {Case{1000, 1000, false}, Case{1000, 1014, false}, Case{1000, 1015, true},
+                         Case{1000, 5000, true}, Case{0, -1, false}})
+        EXPECT_EQ(NextFrameDue(c.last, c.position), c.due) << c.last << " " << c.position;
+}
+
 TEST_F(FrameLoopTest, WholePresentationRunsThroughInSeconds) {
     clock.now = 0;
     RunFrameLoop();
@@ -107,7 +140,7 @@ TEST_F(FrameLoopTest, PositionThatStallsWithoutEndingStillEndsThePresentation) {
     clock.now = 2000;
     clock.stopAt = 2030;
     clock.reportsEnd = false;
-    RunFrameLoop();
+    RunFrameLoop(std::chrono::milliseconds(20));
     EXPECT_FALSE(running);
     EXPECT_LE(log.done.back(), 2030);
 }
