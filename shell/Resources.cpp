@@ -1,5 +1,6 @@
 #include "shell/Resources.h"
 
+#include "effects/Pictures.h"
 #include "effects/RenderState.h"
 #include "engine/ImageTexture.h"
 #include "engine/ParticleArray.h"
@@ -8,35 +9,9 @@
 
 namespace {
 
-struct ImageFile {
-    const char* path;
-    TextureSlot* slot;
-};
-
-// Load order after the loading picture itself; also the order of the loading-screen steps.
-const ImageFile imageFiles[] = {
-    {"data/dirt.zrk", &texDirt},
-    {"data/dirt2.zrk", &texDirt2},
-    {"data/dirt3.zrk", &texDirt3},
-    {"data/dirt4.zrk", &texDirt4},
-    {"data/dirt5.zrk", &texDirt5},
-    {"data/flare.zrk", &texFlare},
-    {"data/p1.zrk", &texP1},
-    {"data/p2.zrk", &texP2},
-    {"data/p3.zrk", &texP3},
-    {"data/alogo.zrk", &texAlogo},
-    {"data/aleft.zrk", &texAleft},
-    {"data/aright.zrk", &texAright},
-    {"data/bneedles1.zrk", &texBneedles1},
-    {"data/bneedles4.zrk", &texBneedles4},
-    {"data/bhand1.zrk", &texBhand1},
-    {"data/bhand4.zrk", &texBhand4},
-    {"data/bCry1.zrk", &texBCry1},
-    {"data/bCry4.zrk", &texBCry4},
-    {"data/bScream1.zrk", &texBScream1},
-    {"data/bScream4.zrk", &texBScream4},
-    {"data/bScream5.zrk", &texBScream5},
-};
+void LoadPicture(const PictureFile& picture) {
+    *picture.slot = ImageTexture::Load(PicturePath(picture).c_str(), 3, picture.mipmapped);
+}
 
 void ShowLoadingFrame() {
     DrawLoadingFrame();
@@ -52,15 +27,16 @@ void NextLoadingFrame() {
 
 void LoadResources() {
     SetupRenderState(displayWidth, displayHeight);
-    texLoading = ImageTexture::Load("data/loading.zrk", 3, false);
+    LoadPicture(pictureFiles[0]);
     loadProgress = 0;
     loadStep = 1.0 / 24;
     ShowLoadingFrame();
     BuildCircleTables();
     BuildRingTables();
-    for (const ImageFile& file : imageFiles) {
+    // One step before each of the other pictures; the loading picture shows meanwhile.
+    for (std::size_t i = 1; i < pictureCount; ++i) {
         NextLoadingFrame();
-        *file.slot = ImageTexture::Load(file.path, 3, false);
+        LoadPicture(pictureFiles[i]);
     }
     NextLoadingFrame();
     speckField = SpeckField::Create(600, 128, 3, 60);

@@ -1,6 +1,7 @@
 // The generated data/: every picture of the load table and the soundtrack, checked as the
 // presentation will use them.
 #include "codec/Zrk.h"
+#include "effects/Pictures.h"
 
 #include <gtest/gtest.h>
 #include <mpg123.h>
@@ -16,11 +17,6 @@ namespace {
 std::string DataPath(const std::string& name) {
     return std::string(OSTREL_BUILD_DIR) + "/data/" + name;
 }
-
-const char* const kPictures[22] = {
-    "loading", "dirt",  "dirt2", "dirt3",    "dirt4",    "dirt5",     "flare",     "p1",
-    "p2",      "p3",    "alogo", "aleft",    "aright",   "bneedles1", "bneedles4", "bhand1",
-    "bhand4",  "bCry1", "bCry4", "bScream1", "bScream4", "bScream5"};
 
 struct Decoded {
     ImageHeader header{};
@@ -54,7 +50,8 @@ Decoded Decode(const std::string& name) {
 }
 
 TEST(Data, EveryPictureOfTheLoadTableDecodesAtALegalSize) {
-    for (const char* name : kPictures) {
+    for (const PictureFile& picture : pictureFiles) {
+        const char* name = picture.name;
         SCOPED_TRACE(name);
         ASSERT_TRUE(std::filesystem::exists(DataPath(std::string(name) + ".zrk")));
         Decoded d = Decode(name);

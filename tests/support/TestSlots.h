@@ -1,5 +1,5 @@
-// Hand-made textures in all 22 slots (no files, no decoding), so that every effect can bind its
-// pictures under the recording GL table and a test can tell them apart by name.
+// Hand-made textures in all slots of the picture table (no files, no decoding), so that every
+// effect can bind its pictures under the recording GL table and a test can tell them apart by name.
 #pragma once
 
 #include "shell/Resources.h"
