@@ -2,6 +2,18 @@
 // presentation will use them.
 #include "codec/Zrk.h"
 #include "effects/Pictures.h"
+#include "effects/Gem.h"
+#include "effects/GlowBall.h"
+#include "effects/Logo.h"
+#include "effects/Plates.h"
+#include "effects/Ribbon.h"
+#include "effects/Tube.h"
+#include "effects/Tunnel.h"
+#include "effects/Urchin.h"
+#include "shell/Program.h"
+#include "soundtrack/BeatSchedule.h"
+#include "timeline/Schedule.h"
+#include "timeline/Timeline.h"
 
 #include <gtest/gtest.h>
 #include <mpg123.h>
@@ -218,34 +230,66 @@ double OnsetNear(const Track& t, double expected, double reach) {
     return bestTime;
 }
 
-// Beats of the schedule with frames every 15 ms: when the picture acts on each clock.
-TEST(Data, SoundtrackBeatsFallOnTheScheduleClocks) {
+// Events of the beat clocks, where the presentation's own timeline at 15 ms frames shows them,
+// are onsets of the music.
+TEST(Data, SoundtrackBeatsFallOnTheTimelinesClocks) {
     const Track& t = Soundtrack();
     ASSERT_GE(t.Seconds(), 306.4);
-    struct Beat {
-        double time;
+    const BeatClocks clocks = SimulateBeatClocks();
+    const struct {
         const char* what;
+        const std::vector<double>& times;
+        std::size_t count; // the first ones only: the later bursts are soft sweeps
+        double reach;      // the leaps fall between the steps' kicks
+    } kinds[] = {
+        {"flash of the built-in beat", clocks.openingFlashes, 99, 0.1},
+        {"tile burst", clocks.tileBursts, 2, 0.1},
+        {"cloud pulse of the gem", clocks.gemPulses, 99, 0.1},
+        {"jump of the glow ball", clocks.ballJumps, 99, 0.1},
+        {"leap of the urchin", clocks.urchinJumps, 99, 0.03},
+        {"tile step of the urchin", clocks.urchinSteps, 999, 0.1},
+        {"tile step of the tube", clocks.tubeSteps, 999, 0.1},
     };
-    const Beat beats[] = {
-        {1.005, "first flash of the built-in beat (beatNext 1000)"},
-        {14.055, "eleventh flash: one every 1305 ms"},
-        {42.36, "first tile burst, the tunnel's downbeat"},
-        {50.355, "second burst with the tunnel's camera move"},
-        {60.33, "first cloud pulse of the gem (58335 + 1960, acted and shown a frame later)"},
-        {62.31, "second cloud pulse, 1980 ms on"},
-        {106.155, "first jump of the glow ball"},
-        {108.12, "second jump, 1965 ms on"},
-        {138.18, "first jump after the one-second pause"},
-        {219.885, "first tile step of the urchin (450 ms clock)"},
-        {233.835, "31st tile step, 225 ms before a leap"},
-        {234.06, "leap of the urchin (900 ms clock, 915 ms a leap), half a step off the tiles"},
-        {252.78, "first tile step of the tube"},
-        {253.245, "second tile step of the tube"},
-    };
-    for (const Beat& b : beats) {
-        double found = OnsetNear(t, b.time, 0.1);
-        EXPECT_NEAR(found, b.time, 0.020) << b.what;
+    // A neighbouring hit can win the onset search by a few ms; most events land on the spot.
+    for (const auto& kind : kinds) {
+        const std::size_t n = std::min(kind.count, kind.times.size());
+        EXPECT_GE(n, std::min<std::size_t>(kind.count, 6)) << kind.what;
+        std::vector<double> misses;
+        for (std::size_t i = 0; i < n; ++i) {
+            misses.push_back(std::fabs(OnsetNear(t, kind.times[i], kind.reach) - kind.times[i]));
+            EXPECT_LT(misses.back(), 0.035) << kind.what << " " << i << " at " << kind.times[i];
+        }
+        std::sort(misses.begin(), misses.end());
+        EXPECT_LT(misses[n / 2], 0.005) << kind.what;
     }
+}
+
+// The score's section times are where the schedule starts (or, for the pause, stops) a
+// procedure: each is the first millisecond of it.
+TEST(Data, SoundtrackSectionsStartWhereTheScheduleDoes) {
+    ClearTimeline();
+    BuildTimeline();
+    const struct {
+        double seconds;
+        const Layer& layer;
+        EffectProc proc;
+    } starts[] = {
+        {kTilesStart, layer1, TileSceneStart},    {kTunnelStart, layer1, TunnelSceneStart},
+        {kGemStart, layer1, GemSceneStart},       {kBallStart, layer1, BallSceneStart},
+        {kRibbonStart, layer1, RibbonSceneStart}, {kSwirlStart, layer1, SwirlStart},
+        {kSwirlEnd, layer8, RibbonUpdate},        {kInvertStart, layer1, ScreamInvertOn},
+        {kInvertEnd, layer1, ScreamInvertOff},    {kFlickerStart, layer1, ScreamFlicker},
+        {kPlatesStart, layer1, PlateSceneStart},  {kUrchinStart, layer1, UrchinSceneStart},
+        {kTubeStart, layer1, TubeSceneStart},     {kFinaleStart, layer1, LogoSceneStart},
+        {kBallPauseStart, layer8, EmptyEffect},   {kBallPauseEnd, layer8, BallSceneUpdate},
+    };
+    for (const auto& s : starts) {
+        const auto ms = static_cast<int32_t>(std::lround(s.seconds * 1000));
+        EXPECT_EQ(LayerEntry(s.layer, ms), s.proc) << s.seconds;
+        EXPECT_NE(LayerEntry(s.layer, ms - 1), s.proc) << s.seconds;
+    }
+    EXPECT_EQ(std::lround(kPresentationEnd * 1000), presentationEnd);
+    ClearTimeline();
 }
 
 } // namespace
