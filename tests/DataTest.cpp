@@ -1,22 +1,9 @@
 // The generated data/: every picture of the load table and the soundtrack, checked as the
 // presentation will use them.
 #include "codec/Zrk.h"
-#include "effects/Pictures.h"
-#include "effects/Gem.h"
-#include "effects/GlowBall.h"
-#include "effects/Logo.h"
-#include "effects/Plates.h"
-#include "effects/Ribbon.h"
-#include "effects/Tube.h"
-#include "effects/Tunnel.h"
-#include "effects/Urchin.h"
-#include "shell/Program.h"
-#include "soundtrack/BeatSchedule.h"
-#include "timeline/Schedule.h"
-#include "timeline/Timeline.h"
+#include "support/SoundtrackFile.h"
 
 #include <gtest/gtest.h>
-#include <mpg123.h>
 
 #include <algorithm>
 #include <cmath>
@@ -26,9 +13,12 @@
 
 namespace {
 
-std::string DataPath(const std::string& name) {
-    return std::string(OSTREL_BUILD_DIR) + "/data/" + name;
-}
+// The presentation's picture table, by file name.
+const char* const kPictures[] = {
+#define PICTURE(name, slot, mipmapped) #name,
+#include "effects/PictureTable.h"
+#undef PICTURE
+};
 
 struct Decoded {
     ImageHeader header{};
@@ -62,8 +52,7 @@ Decoded Decode(const std::string& name) {
 }
 
 TEST(Data, EveryPictureOfTheLoadTableDecodesAtALegalSize) {
-    for (const PictureFile& picture : pictureFiles) {
-        const char* name = picture.name;
+    for (const char* name : kPictures) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(std::filesystem::exists(DataPath(std::string(name) + ".zrk")));
         Decoded d = Decode(name);
@@ -128,56 +117,6 @@ TEST(Data, TubeTexturesTileWithoutSeams) {
 
 // ---- Soundtrack ----------------------------------------------------------------------------
 
-struct Track {
-    long rate = 0;
-    int channels = 0;
-    std::vector<float> mono; // (left + right) / 2
-    float peak = 0;
-    double Seconds() const { return static_cast<double>(mono.size()) / rate; }
-    double Rms(double from, double to) const {
-        size_t a = static_cast<size_t>(from * rate), b = static_cast<size_t>(to * rate);
-        double sum = 0;
-        for (size_t i = a; i < b; ++i)
-            sum += static_cast<double>(mono[i]) * mono[i];
-        return std::sqrt(sum / (b - a));
-    }
-};
-
-const Track& Soundtrack() {
-    static Track track;
-    static bool loaded = false;
-    if (loaded)
-        return track;
-    loaded = true;
-    mpg123_init();
-    mpg123_handle* h = mpg123_new(nullptr, nullptr);
-    if (h == nullptr)
-        return track;
-    mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
-    mpg123_format_none(h);
-    mpg123_format(h, 44100, MPG123_STEREO, MPG123_ENC_FLOAT_32);
-    if (mpg123_open(h, DataPath("velmorath.mp3").c_str()) == MPG123_OK) {
-        int encoding = 0;
-        mpg123_getformat(h, &track.rate, &track.channels, &encoding);
-        std::vector<float> buffer(8192);
-        for (;;) {
-            size_t done = 0;
-            int r = mpg123_read(h, buffer.data(), buffer.size() * sizeof(float), &done);
-            size_t frames = done / sizeof(float) / 2;
-            for (size_t i = 0; i < frames; ++i) {
-                float l = buffer[2 * i], rr = buffer[2 * i + 1];
-                track.peak = std::max({track.peak, std::fabs(l), std::fabs(rr)});
-                track.mono.push_back(0.5f * (l + rr));
-            }
-            if (r != MPG123_OK)
-                break;
-        }
-        mpg123_close(h);
-    }
-    mpg123_delete(h);
-    return track;
-}
-
 TEST(Data, SoundtrackIsLongEnoughStereoAndNeverClips) {
     const Track& t = Soundtrack();
     ASSERT_EQ(t.rate, 44100);
@@ -202,94 +141,6 @@ TEST(Data, SoundtrackIsQuietUnderThePlatesAndTheFinaleAndFadesOut) {
     EXPECT_GT(Decibels(t.Rms(208, 218) / urchin), -40.0);
     double end = t.Seconds();
     EXPECT_LT(Decibels(t.Rms(end - 0.5, end) / t.Rms(295, 300)), -20.0);
-}
-
-// Where the loudness of the high-passed signal jumps most within `reach` of `expected`:
-// the ratio of the energy just after each 1 ms step to the energy of the 30 ms before it.
-double OnsetNear(const Track& t, double expected, double reach) {
-    const int hop = static_cast<int>(t.rate / 1000);
-    auto energy = [&](long from, long count) {
-        double sum = 1e-12;
-        for (long i = std::max(1L, from); i < from + count && i < static_cast<long>(t.mono.size());
-             ++i) {
-            double d = t.mono[i] - t.mono[i - 1];
-            sum += d * d;
-        }
-        return sum / count;
-    };
-    double best = -1e9, bestTime = -1;
-    long first = static_cast<long>((expected - reach) * t.rate);
-    long last = static_cast<long>((expected + reach) * t.rate);
-    for (long at = first; at <= last; at += hop) {
-        double rise = std::log(energy(at, 5 * hop)) - std::log(energy(at - 30 * hop, 30 * hop));
-        if (rise > best) {
-            best = rise;
-            bestTime = static_cast<double>(at) / t.rate;
-        }
-    }
-    return bestTime;
-}
-
-// Events of the beat clocks, where the presentation's own timeline at 15 ms frames shows them,
-// are onsets of the music.
-TEST(Data, SoundtrackBeatsFallOnTheTimelinesClocks) {
-    const Track& t = Soundtrack();
-    ASSERT_GE(t.Seconds(), 306.4);
-    const BeatClocks clocks = SimulateBeatClocks();
-    const struct {
-        const char* what;
-        const std::vector<double>& times;
-        std::size_t count; // the first ones only: the later bursts are soft sweeps
-        double reach;      // the leaps fall between the steps' kicks
-    } kinds[] = {
-        {"flash of the built-in beat", clocks.openingFlashes, 99, 0.1},
-        {"tile burst", clocks.tileBursts, 2, 0.1},
-        {"cloud pulse of the gem", clocks.gemPulses, 99, 0.1},
-        {"jump of the glow ball", clocks.ballJumps, 99, 0.1},
-        {"leap of the urchin", clocks.urchinJumps, 99, 0.03},
-        {"tile step of the urchin", clocks.urchinSteps, 999, 0.1},
-        {"tile step of the tube", clocks.tubeSteps, 999, 0.1},
-    };
-    // A neighbouring hit can win the onset search by a few ms; most events land on the spot.
-    for (const auto& kind : kinds) {
-        const std::size_t n = std::min(kind.count, kind.times.size());
-        EXPECT_GE(n, std::min<std::size_t>(kind.count, 6)) << kind.what;
-        std::vector<double> misses;
-        for (std::size_t i = 0; i < n; ++i) {
-            misses.push_back(std::fabs(OnsetNear(t, kind.times[i], kind.reach) - kind.times[i]));
-            EXPECT_LT(misses.back(), 0.035) << kind.what << " " << i << " at " << kind.times[i];
-        }
-        std::sort(misses.begin(), misses.end());
-        EXPECT_LT(misses[n / 2], 0.005) << kind.what;
-    }
-}
-
-// The score's section times are where the schedule starts (or, for the pause, stops) a
-// procedure: each is the first millisecond of it.
-TEST(Data, SoundtrackSectionsStartWhereTheScheduleDoes) {
-    ClearTimeline();
-    BuildTimeline();
-    const struct {
-        double seconds;
-        const Layer& layer;
-        EffectProc proc;
-    } starts[] = {
-        {kTilesStart, layer1, TileSceneStart},    {kTunnelStart, layer1, TunnelSceneStart},
-        {kGemStart, layer1, GemSceneStart},       {kBallStart, layer1, BallSceneStart},
-        {kRibbonStart, layer1, RibbonSceneStart}, {kSwirlStart, layer1, SwirlStart},
-        {kSwirlEnd, layer8, RibbonUpdate},        {kInvertStart, layer1, ScreamInvertOn},
-        {kInvertEnd, layer1, ScreamInvertOff},    {kFlickerStart, layer1, ScreamFlicker},
-        {kPlatesStart, layer1, PlateSceneStart},  {kUrchinStart, layer1, UrchinSceneStart},
-        {kTubeStart, layer1, TubeSceneStart},     {kFinaleStart, layer1, LogoSceneStart},
-        {kBallPauseStart, layer8, EmptyEffect},   {kBallPauseEnd, layer8, BallSceneUpdate},
-    };
-    for (const auto& s : starts) {
-        const auto ms = static_cast<int32_t>(std::lround(s.seconds * 1000));
-        EXPECT_EQ(LayerEntry(s.layer, ms), s.proc) << s.seconds;
-        EXPECT_NE(LayerEntry(s.layer, ms - 1), s.proc) << s.seconds;
-    }
-    EXPECT_EQ(std::lround(kPresentationEnd * 1000), presentationEnd);
-    ClearTimeline();
 }
 
 } // namespace
