@@ -11,7 +11,6 @@
 #include "timeline/Schedule.h"
 #include "timeline/Timeline.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -48,10 +47,9 @@ std::map<double, int> DeletionsFrom(const GlRecorder& recorder, size_t first) {
     return count;
 }
 
-// The folder holding data/: this build's, or another build's named by OSTREL_DATA_FOLDER.
+// The folder holding data/ (this build's, or the one the build names for the tests).
 std::string DataFolder() {
-    const char* other = std::getenv("OSTREL_DATA_FOLDER");
-    return other ? other : OSTREL_BUILD_DIR;
+    return OSTREL_BUILD_DIR;
 }
 
 bool HaveData() {
