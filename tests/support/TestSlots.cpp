@@ -42,3 +42,17 @@ std::string SlotNameOf(uint32_t glName) {
         return "";
     return pictureFiles[glName - firstName].slotName;
 }
+
+NamedTextures::NamedTextures(std::initializer_list<SlotName> named) : slots(named) {
+    for (const SlotName& s : slots) {
+        *s.slot = new ImageTexture;
+        (*s.slot)->glName = s.glName;
+    }
+}
+
+NamedTextures::~NamedTextures() {
+    for (const SlotName& s : slots) {
+        delete *s.slot;
+        *s.slot = nullptr;
+    }
+}
