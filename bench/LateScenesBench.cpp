@@ -1,6 +1,6 @@
 // Per-frame cost of the heaviest late scenes: the urchin's 501 sprites with their matrix set-ups
 // and the tube's profile of six sines per ring and its two passes of 1071 quads.
-#include "NullGl.h"
+#include "nullgl/NullGl.h"
 
 #include "effects/RenderState.h"
 #include "effects/SceneState.h"

@@ -2,6 +2,7 @@
 
 #include "effects/RenderState.h"
 #include "effects/SceneState.h"
+#include "effects/Stages.h"
 #include "platform/GlApi.h"
 
 #include <cmath>
@@ -56,9 +57,8 @@ void InitCrossFade() {
 }
 
 void OpeningSceneStart() {
-    if (sceneStage >= 1)
+    if (!EnterStage(stageOpening))
         return;
-    sceneStage = 1;
     ReleaseSlot(texLoading);
     // The first frame of the opening draws its image invisible.
     fadeAlpha[1] = 0;

@@ -3,6 +3,7 @@
 #include "effects/CrossFade.h"
 #include "effects/RenderState.h"
 #include "effects/SceneState.h"
+#include "effects/Stages.h"
 #include "effects/Tiles.h"
 #include "engine/ParticleArray.h"
 #include "engine/Random.h"
@@ -104,9 +105,8 @@ void DriftRim() {
 } // namespace
 
 void GemSceneStart() {
-    if (sceneStage >= 21)
+    if (!EnterStage(stageGem))
         return;
-    sceneStage = 21;
     ReleaseSlot(texBneedles1);
     ReleaseSlot(texBneedles4);
     ResetCrossFade(&texBhand1, &texBhand4);

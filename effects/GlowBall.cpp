@@ -3,6 +3,7 @@
 #include "effects/CrossFade.h"
 #include "effects/RenderState.h"
 #include "effects/SceneState.h"
+#include "effects/Stages.h"
 #include "effects/Tiles.h"
 #include "engine/Random.h"
 #include "engine/SpeckField.h"
@@ -20,9 +21,8 @@ int32_t NextPathIndex(int32_t index, int32_t step) {
 } // namespace
 
 void BallSceneStart() {
-    if (sceneStage >= 31)
+    if (!EnterStage(stageBall))
         return;
-    sceneStage = 31;
     ReleaseSlot(texBhand1);
     ReleaseSlot(texBhand4);
     ReleaseSlot(texP1);

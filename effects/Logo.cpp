@@ -2,6 +2,7 @@
 
 #include "effects/RenderState.h"
 #include "effects/SceneState.h"
+#include "effects/Stages.h"
 #include "platform/GlApi.h"
 
 TextureSlot* logoImage = nullptr;
@@ -10,8 +11,6 @@ TextureSlot* rightImage = nullptr;
 double logoAlpha = 0, leftAlpha = 0, rightAlpha = 0;
 
 namespace {
-
-constexpr int32_t logoStage = 990;
 
 enum class StripHalf { first, second };
 
@@ -59,9 +58,8 @@ void FadeStripsOut() {
 } // namespace
 
 void LogoSceneStart() {
-    if (sceneStage >= logoStage)
+    if (!EnterStage(stageLogo))
         return;
-    sceneStage = logoStage;
     gl.glClearColor(1, 1, 1, 1);
     gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     leftImage = &texAleft;

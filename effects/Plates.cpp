@@ -2,13 +2,12 @@
 
 #include "effects/RenderState.h"
 #include "effects/SceneState.h"
+#include "effects/Stages.h"
 #include "platform/GlApi.h"
 
 #include <cmath>
 
 namespace {
-
-constexpr int32_t plateStage = 51;
 
 // Both pulse counters stay within 20..1270 and, starting even, the fast one stays even: the
 // urchin scene reads them as pending flags, which must never be 1.
@@ -19,9 +18,8 @@ int32_t NextPlateCounter(int32_t counter, int32_t step) {
 } // namespace
 
 void PlateSceneStart() {
-    if (sceneStage >= plateStage)
+    if (!EnterStage(stagePlates))
         return;
-    sceneStage = plateStage;
     gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     ReleaseSlot(texBScream1);
     ReleaseSlot(texBScream4);

@@ -3,6 +3,7 @@
 #include "effects/CrossFade.h"
 #include "effects/RenderState.h"
 #include "effects/SceneState.h"
+#include "effects/Stages.h"
 #include "effects/Tiles.h"
 #include "engine/Random.h"
 #include "platform/GlApi.h"
@@ -89,9 +90,8 @@ void SetScreamImages(TextureSlot* image1, TextureSlot* image2) {
 } // namespace
 
 void RibbonSceneStart() {
-    if (sceneStage >= 41)
+    if (!EnterStage(stageRibbon))
         return;
-    sceneStage = 41;
     ReleaseSlot(texBCry1);
     ReleaseSlot(texBCry4);
     ResetCrossFade(&texBScream1, &texBScream4);
@@ -109,34 +109,29 @@ void RibbonSceneStart() {
 }
 
 void SwirlStart() {
-    if (sceneStage >= 43)
+    if (!EnterStage(stageSwirl))
         return;
-    sceneStage = 43;
     scenePosX = 5 * CircleCos(SwirlIndex());
     scenePosY = 0;
 }
 
 void ScreamInvertOn() {
-    if (sceneStage >= 44)
+    if (!EnterStage(stageInvertOn))
         return;
-    sceneStage = 44;
     SetScreamImages(&texBScream5, &texBScream5);
     gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_COLOR);
 }
 
 void ScreamInvertOff() {
-    if (sceneStage >= 45)
+    if (!EnterStage(stageInvertOff))
         return;
-    sceneStage = 45;
     SetScreamImages(&texBScream1, &texBScream4);
     gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE);
 }
 
-// Stage 46 is what makes the frame dispatch draw the cross-fade only on random frames.
 void ScreamFlicker() {
-    if (sceneStage >= 46)
+    if (!EnterStage(stageFlicker))
         return;
-    sceneStage = 46;
     SetScreamImages(&texBScream5, &texBScream5);
     gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_COLOR);
 }

@@ -2,6 +2,7 @@
 
 #include "effects/RenderState.h"
 #include "effects/SceneState.h"
+#include "effects/Stages.h"
 #include "effects/Tiles.h"
 #include "engine/Random.h"
 #include "platform/GlApi.h"
@@ -14,7 +15,6 @@ float tubeOffset[tubeRingCount];
 
 namespace {
 
-constexpr int32_t tubeStage = 71;
 // A ring has 17 segments of the ring tables' step, so the last one lies over the first.
 constexpr int ringSegments = 17;
 
@@ -60,9 +60,8 @@ void ComputeTubeProfile(double t) {
 }
 
 void TubeSceneStart() {
-    if (sceneStage >= tubeStage)
+    if (!EnterStage(stageTube))
         return;
-    sceneStage = tubeStage;
     ResetTiles(&texP3, 0.5, -0.25);
     scenePosX = 0;
     scenePosY = 0;

@@ -3,6 +3,7 @@
 #include "effects/CrossFade.h"
 #include "effects/RenderState.h"
 #include "effects/SceneState.h"
+#include "effects/Stages.h"
 #include "effects/Tiles.h"
 #include "engine/ParticleArray.h"
 #include "platform/GlApi.h"
@@ -16,9 +17,8 @@ constexpr int32_t tunnelSpokes = 10;
 
 // Set-up of the 13 s scene; it also lays out the funnel that is shown from 42 s.
 void TileSceneStart() {
-    if (sceneStage >= 11)
+    if (!EnterStage(stageTiles))
         return;
-    sceneStage = 11;
     ResetCrossFade(&texBneedles1, &texBneedles4);
     ResetTiles(&texP1, 0, -2.25);
     scenePosX = -0.5;
@@ -52,14 +52,13 @@ void TileSceneStart() {
 
 // Counts up rather than setting 12: from 11 it makes exactly one step.
 void TunnelSceneStart() {
-    if (sceneStage < 12)
+    if (sceneStage < stageTunnel)
         sceneStage = sceneStage + 1;
 }
 
 void TunnelCameraMove() {
-    if (sceneStage >= 13)
+    if (!EnterStage(stageTunnelCamera))
         return;
-    sceneStage = 13;
     scenePosX = 0.5;
     scenePosY = -0.3;
     scenePosZ = -2.5;

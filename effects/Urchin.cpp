@@ -2,6 +2,7 @@
 
 #include "effects/RenderState.h"
 #include "effects/SceneState.h"
+#include "effects/Stages.h"
 #include "effects/Tiles.h"
 #include "engine/Random.h"
 #include "platform/GlApi.h"
@@ -10,8 +11,6 @@ UrchinCurvePoint urchinCurve[urchinCurveLength + 1];
 UrchinSpoke urchinSpoke[urchinSpokeCount + 1];
 
 namespace {
-
-constexpr int32_t urchinStage = 61;
 
 // The ball's spin followed by the direction of spoke s.
 struct SpokeFrame {
@@ -99,9 +98,8 @@ void JumpBall() {
 } // namespace
 
 void UrchinSceneStart() {
-    if (sceneStage >= urchinStage)
+    if (!EnterStage(stageUrchin))
         return;
-    sceneStage = urchinStage;
     ResetTiles(&texP3, 0, -1.25);
     scenePosX = 0;
     scenePosY = 0;

@@ -1,17 +1,30 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the project needs; only the missing ones.
+# `setup.sh play`: only what building and playing the presentation needs.
+# `setup.sh` (or `setup.sh all`): also the test, benchmark, fuzzing and packaging tools.
 set -euo pipefail
 
-PACKAGES=(
-    build-essential cmake ninja-build pkg-config clang-format
-    clang libclang-rt-14-dev
+PLAY_PACKAGES=(
+    build-essential cmake ninja-build pkg-config
     libsdl2-dev libmpg123-dev libgtk-3-dev libpng-dev libmp3lame-dev
-    mesa-common-dev libgl1-mesa-dri libglu1-mesa-dev libegl1
-    libgtest-dev libgmock-dev libbenchmark-dev
+    mesa-common-dev libgl1-mesa-dri libglu1-mesa-dev
     libfreetype-dev fonts-dejavu-core
+)
+DEVELOPMENT_PACKAGES=(
+    clang-format clang libclang-rt-dev libegl1
+    libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-utils ffmpeg openbox
     lintian zip unzip
 )
+
+case "${1:-all}" in
+play) PACKAGES=("${PLAY_PACKAGES[@]}") ;;
+all) PACKAGES=("${PLAY_PACKAGES[@]}" "${DEVELOPMENT_PACKAGES[@]}") ;;
+*)
+    echo "usage: $0 [play|all]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do

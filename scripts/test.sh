@@ -7,9 +7,11 @@ bash scripts/setup.sh
 bash scripts/build.sh
 (cd build && ctest --output-on-failure -j2 "$@")
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREL_SANITIZE=ON >/dev/null
+# The tests read the data/ the first build made; the sanitizer build does not make its own.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREL_SANITIZE=ON \
+    -DOSTREL_TEST_DATA_FOLDER="$PWD/build" >/dev/null
 cmake --build build-asan -j"$(nproc)" --target ostrel_tests
 cd build-asan
-OSTREL_DATA_FOLDER="$PWD/../build" OSTREL_QUIET_BOXES=1 SDL_AUDIODRIVER=dummy \
+OSTREL_QUIET_BOXES=1 SDL_AUDIODRIVER=dummy \
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ./tests/ostrel_tests --gtest_brief=1

@@ -1,5 +1,6 @@
 #include "shell/Resources.h"
 
+#include "effects/Pictures.h"
 #include "effects/RenderState.h"
 #include "engine/ImageTexture.h"
 #include "engine/ParticleArray.h"
@@ -9,35 +10,9 @@
 
 namespace {
 
-struct ImageFile {
-    const char* name;
-    TextureSlot* slot;
-};
-
-// Load order after the loading picture itself; also the order of the loading-screen steps.
-const ImageFile imageFiles[] = {
-    {"dirt.zrk", &texDirt},
-    {"dirt2.zrk", &texDirt2},
-    {"dirt3.zrk", &texDirt3},
-    {"dirt4.zrk", &texDirt4},
-    {"dirt5.zrk", &texDirt5},
-    {"flare.zrk", &texFlare},
-    {"p1.zrk", &texP1},
-    {"p2.zrk", &texP2},
-    {"p3.zrk", &texP3},
-    {"alogo.zrk", &texAlogo},
-    {"aleft.zrk", &texAleft},
-    {"aright.zrk", &texAright},
-    {"bneedles1.zrk", &texBneedles1},
-    {"bneedles4.zrk", &texBneedles4},
-    {"bhand1.zrk", &texBhand1},
-    {"bhand4.zrk", &texBhand4},
-    {"bCry1.zrk", &texBCry1},
-    {"bCry4.zrk", &texBCry4},
-    {"bScream1.zrk", &texBScream1},
-    {"bScream4.zrk", &texBScream4},
-    {"bScream5.zrk", &texBScream5},
-};
+void LoadPicture(const PictureFile& picture) {
+    *picture.slot = ImageTexture::Load(PicturePath(picture).c_str(), 3, picture.mipmapped);
+}
 
 void ShowLoadingFrame() {
     DrawLoadingFrame();
@@ -53,15 +28,16 @@ void NextLoadingFrame() {
 
 void LoadResources() {
     SetupRenderState(displayWidth, displayHeight);
-    texLoading = ImageTexture::Load(DataPath("loading.zrk").c_str(), 3, false);
+    LoadPicture(pictureFiles[0]);
     loadProgress = 0;
     loadStep = 1.0 / 24;
     ShowLoadingFrame();
     BuildCircleTables();
     BuildRingTables();
-    for (const ImageFile& file : imageFiles) {
+    // One step before each of the other pictures; the loading picture shows meanwhile.
+    for (std::size_t i = 1; i < pictureCount; ++i) {
         NextLoadingFrame();
-        *file.slot = ImageTexture::Load(DataPath(file.name).c_str(), 3, false);
+        LoadPicture(pictureFiles[i]);
     }
     NextLoadingFrame();
     speckField = SpeckField::Create(600, 128, 3, 60);

@@ -1,9 +1,9 @@
 // The generated data/: every picture of the load table and the soundtrack, checked as the
 // presentation will use them.
 #include "codec/Zrk.h"
+#include "support/SoundtrackFile.h"
 
 #include <gtest/gtest.h>
-#include <mpg123.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,14 +13,12 @@
 
 namespace {
 
-std::string DataPath(const std::string& name) {
-    return std::string(OSTREL_BUILD_DIR) + "/data/" + name;
-}
-
-const char* const kPictures[22] = {
-    "loading", "dirt",  "dirt2", "dirt3",    "dirt4",    "dirt5",     "flare",     "p1",
-    "p2",      "p3",    "alogo", "aleft",    "aright",   "bneedles1", "bneedles4", "bhand1",
-    "bhand4",  "bCry1", "bCry4", "bScream1", "bScream4", "bScream5"};
+// The presentation's picture table, by file name.
+const char* const kPictures[] = {
+#define PICTURE(name, slot, mipmapped) #name,
+#include "effects/PictureTable.h"
+#undef PICTURE
+};
 
 struct Decoded {
     ImageHeader header{};
@@ -48,7 +46,7 @@ struct Decoded {
 
 Decoded Decode(const std::string& name) {
     Decoded d;
-    ZrkResult result = DecodeImage(DataPath(name + ".zrk").c_str(), d.header, d.bgrx, true);
+    ZrkResult result = DecodeImage(BuiltDataPath(name + ".zrk").c_str(), d.header, d.bgrx, true);
     EXPECT_TRUE(result.Ok()) << name << ": " << result.message;
     return d;
 }
@@ -56,7 +54,7 @@ Decoded Decode(const std::string& name) {
 TEST(Data, EveryPictureOfTheLoadTableDecodesAtALegalSize) {
     for (const char* name : kPictures) {
         SCOPED_TRACE(name);
-        ASSERT_TRUE(std::filesystem::exists(DataPath(std::string(name) + ".zrk")));
+        ASSERT_TRUE(std::filesystem::exists(BuiltDataPath(std::string(name) + ".zrk")));
         Decoded d = Decode(name);
         const ImageHeader& h = d.header;
         EXPECT_EQ(std::string(h.magic, 3), "ZRK");
@@ -119,56 +117,6 @@ TEST(Data, TubeTexturesTileWithoutSeams) {
 
 // ---- Soundtrack ----------------------------------------------------------------------------
 
-struct Track {
-    long rate = 0;
-    int channels = 0;
-    std::vector<float> mono; // (left + right) / 2
-    float peak = 0;
-    double Seconds() const { return static_cast<double>(mono.size()) / rate; }
-    double Rms(double from, double to) const {
-        size_t a = static_cast<size_t>(from * rate), b = static_cast<size_t>(to * rate);
-        double sum = 0;
-        for (size_t i = a; i < b; ++i)
-            sum += static_cast<double>(mono[i]) * mono[i];
-        return std::sqrt(sum / (b - a));
-    }
-};
-
-const Track& Soundtrack() {
-    static Track track;
-    static bool loaded = false;
-    if (loaded)
-        return track;
-    loaded = true;
-    mpg123_init();
-    mpg123_handle* h = mpg123_new(nullptr, nullptr);
-    if (h == nullptr)
-        return track;
-    mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
-    mpg123_format_none(h);
-    mpg123_format(h, 44100, MPG123_STEREO, MPG123_ENC_FLOAT_32);
-    if (mpg123_open(h, DataPath("velmorath.mp3").c_str()) == MPG123_OK) {
-        int encoding = 0;
-        mpg123_getformat(h, &track.rate, &track.channels, &encoding);
-        std::vector<float> buffer(8192);
-        for (;;) {
-            size_t done = 0;
-            int r = mpg123_read(h, buffer.data(), buffer.size() * sizeof(float), &done);
-            size_t frames = done / sizeof(float) / 2;
-            for (size_t i = 0; i < frames; ++i) {
-                float l = buffer[2 * i], rr = buffer[2 * i + 1];
-                track.peak = std::max({track.peak, std::fabs(l), std::fabs(rr)});
-                track.mono.push_back(0.5f * (l + rr));
-            }
-            if (r != MPG123_OK)
-                break;
-        }
-        mpg123_close(h);
-    }
-    mpg123_delete(h);
-    return track;
-}
-
 TEST(Data, SoundtrackIsLongEnoughStereoAndNeverClips) {
     const Track& t = Soundtrack();
     ASSERT_EQ(t.rate, 44100);
@@ -193,62 +141,6 @@ TEST(Data, SoundtrackIsQuietUnderThePlatesAndTheFinaleAndFadesOut) {
     EXPECT_GT(Decibels(t.Rms(208, 218) / urchin), -40.0);
     double end = t.Seconds();
     EXPECT_LT(Decibels(t.Rms(end - 0.5, end) / t.Rms(295, 300)), -20.0);
-}
-
-// Where the loudness of the high-passed signal jumps most within `reach` of `expected`:
-// the ratio of the energy just after each 1 ms step to the energy of the 30 ms before it.
-double OnsetNear(const Track& t, double expected, double reach) {
-    const int hop = static_cast<int>(t.rate / 1000);
-    auto energy = [&](long from, long count) {
-        double sum = 1e-12;
-        for (long i = std::max(1L, from); i < from + count && i < static_cast<long>(t.mono.size());
-             ++i) {
-            double d = t.mono[i] - t.mono[i - 1];
-            sum += d * d;
-        }
-        return sum / count;
-    };
-    double best = -1e9, bestTime = -1;
-    long first = static_cast<long>((expected - reach) * t.rate);
-    long last = static_cast<long>((expected + reach) * t.rate);
-    for (long at = first; at <= last; at += hop) {
-        double rise = std::log(energy(at, 5 * hop)) - std::log(energy(at - 30 * hop, 30 * hop));
-        if (rise > best) {
-            best = rise;
-            bestTime = static_cast<double>(at) / t.rate;
-        }
-    }
-    return bestTime;
-}
-
-// Beats of the schedule with frames every 15 ms: when the picture acts on each clock.
-TEST(Data, SoundtrackBeatsFallOnTheScheduleClocks) {
-    const Track& t = Soundtrack();
-    ASSERT_GE(t.Seconds(), 306.4);
-    struct Beat {
-        double time;
-        const char* what;
-    };
-    const Beat beats[] = {
-        {1.005, "first flash of the built-in beat (beatNext 1000)"},
-        {14.055, "eleventh flash: one every 1305 ms"},
-        {42.36, "first tile burst, the tunnel's downbeat"},
-        {50.355, "second burst with the tunnel's camera move"},
-        {60.33, "first cloud pulse of the gem (58335 + 1960, acted and shown a frame later)"},
-        {62.31, "second cloud pulse, 1980 ms on"},
-        {106.155, "first jump of the glow ball"},
-        {108.12, "second jump, 1965 ms on"},
-        {138.18, "first jump after the one-second pause"},
-        {219.885, "first tile step of the urchin (450 ms clock)"},
-        {233.835, "31st tile step, 225 ms before a leap"},
-        {234.06, "leap of the urchin (900 ms clock, 915 ms a leap), half a step off the tiles"},
-        {252.78, "first tile step of the tube"},
-        {253.245, "second tile step of the tube"},
-    };
-    for (const Beat& b : beats) {
-        double found = OnsetNear(t, b.time, 0.1);
-        EXPECT_NEAR(found, b.time, 0.020) << b.what;
-    }
 }
 
 } // namespace

@@ -11,15 +11,6 @@
 
 namespace {
 
-using Args = std::vector<double>;
-
-Args Floats(std::initializer_list<double> values) {
-    Args args;
-    for (double v : values)
-        args.push_back(static_cast<float>(v));
-    return args;
-}
-
 // Puts the generator where it is after `draws` draws from the start.
 void AtDraw(int draws) {
     ResetRandom();

@@ -1,3 +1,4 @@
+#include "effects/Pictures.h"
 #include "effects/RenderState.h"
 #include "engine/ImageTexture.h"
 #include "engine/ParticleArray.h"
@@ -15,12 +16,6 @@
 #include <sstream>
 
 namespace {
-
-const char* const imageFiles[22] = {
-    "loading", "dirt",  "dirt2", "dirt3",    "dirt4",    "dirt5",     "flare",     "p1",
-    "p2",      "p3",    "alogo", "aleft",    "aright",   "bneedles1", "bneedles4", "bhand1",
-    "bhand4",  "bCry1", "bCry4", "bScream1", "bScream4", "bScream5",
-};
 
 // The loading frames drawn so far: the grey of each, from its clear colour.
 std::vector<double> FrameGreys(const GlRecorder& rec) {
@@ -52,10 +47,10 @@ class Loading : public testing::Test {
         displayHeight = savedHeight;
     }
     void WriteData(const std::string& leftOut = "") {
-        for (const char* name : imageFiles) {
-            if (name == leftOut)
+        for (const PictureFile& picture : pictureFiles) {
+            if (picture.name == leftOut)
                 continue;
-            const std::string path = std::string("data/") + name + ".zrk";
+            const std::string path = PicturePath(picture);
             ASSERT_TRUE(WriteZrk(path, PatternPixels(8, 4, 3), 8, 4, 3).Ok()) << path;
         }
     }
@@ -101,7 +96,7 @@ TEST_F(Loading, EachFrameComesBeforeItsFile) {
     ASSERT_EQ(framesBeforeTexture.size(), 22u + 4);
     EXPECT_EQ(framesBeforeTexture[0], 0);
     for (int i = 1; i < 22; ++i)
-        EXPECT_EQ(framesBeforeTexture[i], i + 1) << imageFiles[i];
+        EXPECT_EQ(framesBeforeTexture[i], i + 1) << pictureFiles[i].name;
     for (int i = 22; i < 26; ++i)
         EXPECT_EQ(framesBeforeTexture[i], 23) << "speck field";
     EXPECT_EQ(rec.calls.back().name, "glDisable");

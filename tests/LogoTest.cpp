@@ -4,6 +4,7 @@
 #include "shell/Resources.h"
 #include "support/GlLines.h"
 #include "support/GlRecorder.h"
+#include "support/TestSlots.h"
 #include "timeline/Timeline.h"
 
 #include <gtest/gtest.h>
@@ -12,30 +13,14 @@
 
 namespace {
 
-struct SlotName {
-    TextureSlot* slot;
-    uint32_t glName;
-};
-
-const SlotName logoSlots[] = {{&texAlogo, 11}, {&texAleft, 12}, {&texAright, 13}};
-
 struct LogoTest : ::testing::Test {
     GlRecorder rec;
+    NamedTextures textures{{&texAlogo, 11}, {&texAleft, 12}, {&texAright, 13}};
 
     void SetUp() override {
-        for (const SlotName& s : logoSlots) {
-            *s.slot = new ImageTexture;
-            (*s.slot)->glName = s.glName;
-        }
         sceneStage = 71;
         logoImage = leftImage = rightImage = nullptr;
         logoAlpha = leftAlpha = rightAlpha = 0.5;
-    }
-    void TearDown() override {
-        for (const SlotName& s : logoSlots) {
-            delete *s.slot;
-            *s.slot = nullptr;
-        }
     }
 };
 

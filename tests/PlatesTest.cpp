@@ -5,6 +5,7 @@
 #include "shell/Resources.h"
 #include "support/GlLines.h"
 #include "support/GlRecorder.h"
+#include "support/TestSlots.h"
 #include "timeline/Timeline.h"
 
 #include <cmath>
@@ -14,33 +15,17 @@
 
 namespace {
 
-struct SlotName {
-    TextureSlot* slot;
-    uint32_t glName;
-};
-
-const SlotName plateSlots[] = {{&texBScream1, 41}, {&texBScream4, 44}, {&texBScream5, 45},
-                               {&texP2, 52},       {&texDirt3, 63},    {&texDirt5, 65}};
-
 struct PlatesTest : ::testing::Test {
     GlRecorder rec;
+    NamedTextures textures{{&texBScream1, 41}, {&texBScream4, 44}, {&texBScream5, 45},
+                           {&texP2, 52},       {&texDirt3, 63},    {&texDirt5, 65}};
 
     void SetUp() override {
         BuildCircleTables();
-        for (const SlotName& s : plateSlots) {
-            *s.slot = new ImageTexture;
-            (*s.slot)->glName = s.glName;
-        }
         sceneStage = 46;
         scenePosX = scenePosY = scenePosZ = 7;
         sceneAngleX = sceneAngleY = sceneAngleZ = 7;
         sceneCounterA = sceneCounterB = sceneCounterC = 1;
-    }
-    void TearDown() override {
-        for (const SlotName& s : plateSlots) {
-            delete *s.slot;
-            *s.slot = nullptr;
-        }
     }
 };
 

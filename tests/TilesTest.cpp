@@ -12,13 +12,6 @@ namespace {
 
 using Args = std::vector<double>;
 
-Args Floats(std::initializer_list<double> values) {
-    Args args;
-    for (double v : values)
-        args.push_back(static_cast<float>(v));
-    return args;
-}
-
 const double homeY[8] = {-2.5, -2.5, -3.5, -3.5, -4.5, -4.5, -5.5, -5.5};
 
 struct TilesTest : ::testing::Test {

@@ -7,6 +7,7 @@
 #include "shell/Resources.h"
 #include "support/GlLines.h"
 #include "support/GlRecorder.h"
+#include "support/TestSlots.h"
 #include "timeline/Timeline.h"
 
 #include <cmath>
@@ -15,13 +16,6 @@
 #include <vector>
 
 namespace {
-
-struct SlotName {
-    TextureSlot* slot;
-    uint32_t glName;
-};
-
-const SlotName tubeSlots[] = {{&texDirt3, 63}, {&texDirt4, 64}, {&texP3, 53}};
 
 constexpr size_t quadsPerPass = 63 * 17;
 
@@ -47,25 +41,16 @@ void ExpectProfile(double t) {
 
 struct TubeTest : ::testing::Test {
     GlRecorder rec;
+    NamedTextures textures{{&texDirt3, 63}, {&texDirt4, 64}, {&texP3, 53}};
 
     void SetUp() override {
         BuildCircleTables();
         BuildRingTables();
-        for (const SlotName& s : tubeSlots) {
-            *s.slot = new ImageTexture;
-            (*s.slot)->glName = s.glName;
-        }
         ResetRandom();
         demoTime = 252300;
         sceneStage = 61;
         scenePosX = scenePosY = 5;
         sceneCounterA = sceneCounterB = sceneCounterC = 1;
-    }
-    void TearDown() override {
-        for (const SlotName& s : tubeSlots) {
-            delete *s.slot;
-            *s.slot = nullptr;
-        }
     }
 
     // Calls between the n-th glBegin (0-based) and its glEnd.

@@ -7,6 +7,7 @@
 #include "shell/Resources.h"
 #include "support/GlLines.h"
 #include "support/GlRecorder.h"
+#include "support/TestSlots.h"
 #include "timeline/Timeline.h"
 
 #include <gtest/gtest.h>
@@ -15,22 +16,12 @@
 
 namespace {
 
-struct SlotName {
-    TextureSlot* slot;
-    uint32_t glName;
-};
-
-const SlotName urchinSlots[] = {{&texFlare, 71}, {&texDirt4, 64}, {&texP3, 53}};
-
 struct UrchinTest : ::testing::Test {
     GlRecorder rec;
+    NamedTextures textures{{&texFlare, 71}, {&texDirt4, 64}, {&texP3, 53}};
 
     void SetUp() override {
         BuildCircleTables();
-        for (const SlotName& s : urchinSlots) {
-            *s.slot = new ImageTexture;
-            (*s.slot)->glName = s.glName;
-        }
         ResetRandom();
         demoTime = 219400;
         sceneStage = 51;
@@ -41,12 +32,6 @@ struct UrchinTest : ::testing::Test {
         sceneCounterA = 661;
         sceneCounterB = 1270;
         sceneCounterC = 540;
-    }
-    void TearDown() override {
-        for (const SlotName& s : urchinSlots) {
-            delete *s.slot;
-            *s.slot = nullptr;
-        }
     }
 
     void Update(int32_t t) {

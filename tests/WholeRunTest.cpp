@@ -1,5 +1,6 @@
 // The whole presentation through the real frame loop, on a scripted clock, with the recording
 // GL table: what every scene set-up and the shutdown leave behind.
+#include "effects/Pictures.h"
 #include "engine/ImageTexture.h"
 #include "engine/Random.h"
 #include "engine/mvx_WinAPI.h"
@@ -10,7 +11,6 @@
 #include "timeline/Schedule.h"
 #include "timeline/Timeline.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -34,36 +34,9 @@ struct StageLog : FrameObserver {
     }
 };
 
-struct Slot {
-    const char* name;
-    TextureSlot* slot;
-    bool releasedByScene;
-};
-
-const Slot slots[] = {
-    {"loading", &texLoading, true},
-    {"dirt", &texDirt, false},
-    {"dirt2", &texDirt2, false},
-    {"dirt3", &texDirt3, false},
-    {"dirt4", &texDirt4, false},
-    {"dirt5", &texDirt5, false},
-    {"flare", &texFlare, false},
-    {"p1", &texP1, true},
-    {"p2", &texP2, true},
-    {"p3", &texP3, false},
-    {"alogo", &texAlogo, false},
-    {"aleft", &texAleft, false},
-    {"aright", &texAright, false},
-    {"bneedles1", &texBneedles1, true},
-    {"bneedles4", &texBneedles4, true},
-    {"bhand1", &texBhand1, true},
-    {"bhand4", &texBhand4, true},
-    {"bCry1", &texBCry1, true},
-    {"bCry4", &texBCry4, true},
-    {"bScream1", &texBScream1, true},
-    {"bScream4", &texBScream4, true},
-    {"bScream5", &texBScream5, true},
-};
+// The pictures the scenes never release: the shutdown does.
+const std::set<std::string> keptToShutdown = {"dirt",  "dirt2", "dirt3", "dirt4", "dirt5",
+                                              "flare", "p3",    "alogo", "aleft", "aright"};
 
 // Deletions per texture name among the calls from `first` on.
 std::map<double, int> DeletionsFrom(const GlRecorder& recorder, size_t first) {
@@ -74,10 +47,9 @@ std::map<double, int> DeletionsFrom(const GlRecorder& recorder, size_t first) {
     return count;
 }
 
-// The folder holding data/: this build's, or another build's named by OSTREL_DATA_FOLDER.
+// The folder holding data/ (this build's, or the one the build names for the tests).
 std::string DataFolder() {
-    const char* other = std::getenv("OSTREL_DATA_FOLDER");
-    return other ? other : OSTREL_BUILD_DIR;
+    return OSTREL_BUILD_DIR;
 }
 
 bool HaveData() {
@@ -115,7 +87,7 @@ struct WholeRun : ::testing::Test {
 
 TEST_F(WholeRun, EverySetUpRunsOnceAndEveryTextureIsReleasedOnce) {
     std::map<std::string, double> nameOf;
-    for (const Slot& s : slots)
+    for (const PictureFile& s : pictureFiles)
         nameOf[s.name] = (*s.slot)->glName;
     StageLog log;
     frameObserver = &log;
@@ -130,12 +102,12 @@ TEST_F(WholeRun, EverySetUpRunsOnceAndEveryTextureIsReleasedOnce) {
     const std::map<double, int> fromFirstFrame = DeletionsFrom(recorder, runStart);
     const std::map<double, int> atShutdown = DeletionsFrom(recorder, shutdownStart);
     int releasedByScenes = 0, releasedAtShutdown = 0;
-    for (const Slot& s : slots) {
+    for (const PictureFile& s : pictureFiles) {
         const double name = nameOf[s.name];
         const int total = fromFirstFrame.count(name) ? fromFirstFrame.at(name) : 0;
         const int atEnd = atShutdown.count(name) ? atShutdown.at(name) : 0;
         EXPECT_EQ(total, 1) << s.name << " deleted " << total << " times in all";
-        EXPECT_EQ(atEnd, s.releasedByScene ? 0 : 1) << s.name;
+        EXPECT_EQ(atEnd, static_cast<int>(keptToShutdown.count(s.name))) << s.name;
         releasedByScenes += total - atEnd;
         releasedAtShutdown += atEnd;
     }

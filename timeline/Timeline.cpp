@@ -2,6 +2,7 @@
 
 #include "effects/CrossFade.h"
 #include "effects/FilmDirt.h"
+#include "effects/Stages.h"
 #include "effects/Tiles.h"
 #include "engine/Random.h"
 
@@ -39,12 +40,12 @@ void DrawPhase(int32_t t) {
     CallLayer(layer2, t);
     if (13000 <= t && t < 202380)
         DrawCrossFade();
-    if (sceneStage == 46) {
+    if (sceneStage == stageFlicker) {
         if (RandomInt(5) > 2)
             DrawCrossFade();
     }
     CallLayer(layer3, t);
-    if (sceneStage == 11 && beatNext > t)
+    if (sceneStage == stageTiles && beatNext > t)
         DrawTiles();
     CallLayer(layer4, t);
     if (t < 291000)

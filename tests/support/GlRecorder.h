@@ -4,6 +4,7 @@
 #include "platform/GlApi.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -42,3 +43,11 @@ struct GlRecorder {
 extern GlRecorder* activeRecorder;
 
 std::string FormatCall(const GlCall& call);
+
+// The arguments a call records for these values passed as GLfloat: each rounded to float.
+inline std::vector<double> Floats(std::initializer_list<double> values) {
+    std::vector<double> args;
+    for (double v : values)
+        args.push_back(static_cast<float>(v));
+    return args;
+}

@@ -1,38 +1,9 @@
 #include "support/TestSlots.h"
 
+#include "effects/Pictures.h"
 #include "engine/ImageTexture.h"
 
 namespace {
-
-struct NamedSlot {
-    TextureSlot* slot;
-    const char* name;
-};
-
-const NamedSlot allSlots[] = {
-    {&texLoading, "texLoading"},
-    {&texDirt, "texDirt"},
-    {&texDirt2, "texDirt2"},
-    {&texDirt3, "texDirt3"},
-    {&texDirt4, "texDirt4"},
-    {&texDirt5, "texDirt5"},
-    {&texFlare, "texFlare"},
-    {&texP1, "texP1"},
-    {&texP2, "texP2"},
-    {&texP3, "texP3"},
-    {&texAlogo, "texAlogo"},
-    {&texAleft, "texAleft"},
-    {&texAright, "texAright"},
-    {&texBneedles1, "texBneedles1"},
-    {&texBneedles4, "texBneedles4"},
-    {&texBhand1, "texBhand1"},
-    {&texBhand4, "texBhand4"},
-    {&texBCry1, "texBCry1"},
-    {&texBCry4, "texBCry4"},
-    {&texBScream1, "texBScream1"},
-    {&texBScream4, "texBScream4"},
-    {&texBScream5, "texBScream5"},
-};
 
 constexpr uint32_t firstName = 100;
 
@@ -40,7 +11,7 @@ constexpr uint32_t firstName = 100;
 
 TestSlots::TestSlots() {
     uint32_t name = firstName;
-    for (const NamedSlot& s : allSlots) {
+    for (const PictureFile& s : pictureFiles) {
         auto* texture = new ImageTexture;
         texture->components = 3;
         texture->width = texture->height = 4;
@@ -50,7 +21,7 @@ TestSlots::TestSlots() {
 }
 
 TestSlots::~TestSlots() {
-    for (const NamedSlot& s : allSlots) {
+    for (const PictureFile& s : pictureFiles) {
         delete *s.slot;
         *s.slot = nullptr;
     }
@@ -58,7 +29,7 @@ TestSlots::~TestSlots() {
 
 uint32_t TestName(const TextureSlot& slot) {
     uint32_t name = firstName;
-    for (const NamedSlot& s : allSlots) {
+    for (const PictureFile& s : pictureFiles) {
         if (s.slot == &slot)
             return name;
         ++name;
@@ -67,7 +38,21 @@ uint32_t TestName(const TextureSlot& slot) {
 }
 
 std::string SlotNameOf(uint32_t glName) {
-    if (glName < firstName || glName >= firstName + std::size(allSlots))
+    if (glName < firstName || glName >= firstName + pictureCount)
         return "";
-    return allSlots[glName - firstName].name;
+    return pictureFiles[glName - firstName].slotName;
+}
+
+NamedTextures::NamedTextures(std::initializer_list<SlotName> named) : slots(named) {
+    for (const SlotName& s : slots) {
+        *s.slot = new ImageTexture;
+        (*s.slot)->glName = s.glName;
+    }
+}
+
+NamedTextures::~NamedTextures() {
+    for (const SlotName& s : slots) {
+        delete *s.slot;
+        *s.slot = nullptr;
+    }
 }

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s DATADIR OUT.png\n", argv[0]);
         return 2;
     }
-    const int rows = (22 + kColumns - 1) / kColumns;
+    const int rows = (kPictureCount + kColumns - 1) / kColumns;
     const int width = kGap + kColumns * (kCell + kGap);
     const int height = kTitle + rows * (kCell + kLabel + kGap);
     Canvas sheet(width, height, kBackground);
@@ -58,9 +58,9 @@ int main(int argc, char** argv) {
     MaskText(title, Face::SansBold, 24.0f, "Ostrel: the pictures of data/, in load order", kGap,
              36.0f);
     Apply(sheet, title, {0.92f, 0.92f, 0.95f}, Blend::Over);
-    for (int i = 0; i < 22; ++i) {
+    for (int i = 0; i < kPictureCount; ++i) {
         const Painting& p = kPaintings[i];
-        std::string path = std::string(argv[1]) + "/" + p.name + ".zrk";
+        std::string path = std::string(argv[1]) + "/" + p.Name() + ".zrk";
         ImageHeader header;
         std::vector<uint8_t> pixels;
         ZrkResult result = DecodeImage(path.c_str(), header, pixels, true);
@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
         int top = kTitle + (i / kColumns) * (kCell + kLabel + kGap);
         PlaceThumbnail(sheet, pixels, header.width, left, top);
         Mask label(width, height);
-        std::string text = std::string(p.name) + "  " + std::to_string(header.width);
+        std::string text = std::string(p.Name()) + "  " + std::to_string(header.width);
         MaskTextCentred(label, Face::Sans, 15.0f, text, left + kCell * 0.5f, top + kCell + 20.0f);
         Apply(sheet, label, {0.85f, 0.85f, 0.88f}, Blend::Over);
     }

@@ -45,11 +45,11 @@ double Psnr(const std::vector<uint8_t>& source, const std::vector<uint8_t>& deco
 
 int WritePngs(const std::string& dir, int argc, char** argv) {
     for (const Painting& p : kPaintings) {
-        if (!Wanted(p.name, argc, argv, 3)) {
+        if (!Wanted(p.Name(), argc, argv, 3)) {
             continue;
         }
         Canvas canvas = p.paint(p.size);
-        std::string path = dir + "/" + p.name + ".png";
+        std::string path = dir + "/" + p.Name() + ".png";
         Picture picture{p.size, p.size, 3, ToBytes(canvas)};
         std::string error;
         if (!WritePicture(path, picture, error)) {
@@ -65,7 +65,7 @@ int WriteZrks(const std::string& dir) {
     for (const Painting& p : kPaintings) {
         Canvas canvas = p.paint(p.size);
         std::vector<uint8_t> bytes = ToBytes(canvas);
-        std::string path = dir + "/" + p.name + ".zrk";
+        std::string path = dir + "/" + p.Name() + ".zrk";
         ZrkResult written =
             EncodePixels(path.c_str(), bytes.data(), p.size, p.size, 3, p.levels, p.valueBits, 0.0);
         if (!written.Ok()) {
@@ -80,7 +80,7 @@ int WriteZrks(const std::string& dir) {
             return 1;
         }
         double psnr = Psnr(bytes, decoded);
-        std::printf("%-10s %3d x %3d  L %d  B %d  %.2f dB\n", p.name, p.size, p.size, p.levels,
+        std::printf("%-10s %3d x %3d  L %d  B %d  %.2f dB\n", p.Name(), p.size, p.size, p.levels,
                     p.valueBits, psnr);
         if (psnr < kMinimumPsnr) {
             std::fprintf(stderr, "%s: PSNR %.2f dB is below %.0f dB\n", path.c_str(), psnr,

@@ -1,18 +1,36 @@
-// The 22 pictures of the presentation, each painted from code at its texture size.
+// The pictures of the presentation, each painted from code at its texture size.
 #pragma once
 
 #include "Canvas.h"
 
-struct Painting {
-    const char* name; // file name without ".zrk", exactly as the presentation loads it
-    int size;         // square side: 256 or 512
-    int levels;       // wavelet levels L for the encoder
-    int valueBits;    // value width B for the encoder
-    Canvas (*paint)(int size);
+// The presentation's picture table: which files there are, in load order.
+enum class PictureId {
+#define PICTURE(name, slot, mipmapped) name,
+#include "effects/PictureTable.h"
+#undef PICTURE
+    Count
 };
 
-// In load order.
-extern const Painting kPaintings[22];
+inline constexpr const char* kPictureNames[] = {
+#define PICTURE(name, slot, mipmapped) #name,
+#include "effects/PictureTable.h"
+#undef PICTURE
+};
+
+constexpr int kPictureCount = static_cast<int>(PictureId::Count);
+
+struct Painting {
+    PictureId picture;
+    int size;      // square side: 256 or 512
+    int levels;    // wavelet levels L for the encoder
+    int valueBits; // value width B for the encoder
+    Canvas (*paint)(int size);
+    // File name without ".zrk", exactly as the presentation loads it.
+    const char* Name() const { return kPictureNames[static_cast<int>(picture)]; }
+};
+
+// One per picture, in the table's order.
+extern const Painting kPaintings[kPictureCount];
 
 // Film dirt and the flare (PaintDirt.cpp).
 Canvas PaintDirt(int size);

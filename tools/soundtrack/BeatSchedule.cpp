@@ -1,113 +1,136 @@
 #include "BeatSchedule.h"
 
+#include "effects/Gem.h"
+#include "effects/GlowBall.h"
+#include "effects/RenderState.h"
+#include "effects/Tiles.h"
+#include "effects/Tube.h"
+#include "effects/Urchin.h"
+#include "engine/ImageTexture.h"
+#include "engine/ParticleArray.h"
+#include "engine/Random.h"
+#include "engine/SpeckField.h"
+#include "engine/mvx_WinAPI.h"
+#include "nullgl/NullGl.h"
+#include "platform/Sound.h"
+#include "shell/Program.h"
+#include "timeline/Schedule.h"
+#include "timeline/Timeline.h"
+
+#include <iterator>
+#include <utility>
+
 namespace {
 
-constexpr int kFrameMs = 15;
-constexpr int kEndMs = 306100;
-
-double Seconds(int ms) {
+double Seconds(int32_t ms) {
     return ms / 1000.0;
 }
 
-bool InSpan(int t, int from, int to) {
-    return t >= from && t <= to;
+// A position that reaches the next frame's start as soon as a frame is done: frames start
+// exactly one pacing step apart.
+struct FrameClock : SoundClock {
+    int32_t now = 0;
+    int32_t Position() override { return now; }
+};
+
+// A scene clock: the update that re-times `next` carries out an event, which shows `delay`
+// frames later (the ball moves to its new path on the update after its jump).
+struct SceneClock {
+    EffectProc update;
+    const int32_t* next;
+    int delay;
+    std::vector<double> BeatClocks::*events;
+};
+
+const SceneClock sceneClocks[] = {
+    {GemSceneUpdate, &beatNext, 1, &BeatClocks::gemPulses},
+    {BallSceneUpdate, &beatNext, 2, &BeatClocks::ballJumps},
+    {UrchinUpdate, &beatNext, 1, &BeatClocks::urchinJumps},
+    {UrchinUpdate, &beatNext2, 1, &BeatClocks::urchinSteps},
+    {TubeUpdate, &beatNext2, 1, &BeatClocks::tubeSteps},
+};
+
+// The flash is the only drawing that binds this picture; every other slot stays empty and
+// binds name 0.
+constexpr uint32_t flashTexture = 1;
+bool flashBound = false;
+void WatchBind(GLenum, GLuint texture) {
+    flashBound = flashBound || texture == flashTexture;
 }
 
-// A scene clock: an event is seen on the first update at or after `next` and carried out on
-// the update after that, which also times the next event from itself.
-struct SceneClock {
-    int next = 0;
-    int interval = 0;
-    bool pending = false;
+struct BeatRecorder : FrameObserver {
+    FrameClock* clock;
+    BeatClocks clocks;
+    int32_t lastFrame = -1;
+    bool flashShown = false;
+    int32_t before[std::size(sceneClocks)] = {};
+    std::vector<std::pair<int, std::vector<double>*>> pending; // frames to go, where to note
 
-    // Returns true when this update carries out an event.
-    bool Update(int t) {
-        bool fired = false;
-        if (pending) {
-            next = t + interval;
-            pending = false;
-            fired = true;
+    void FrameDrawn(int32_t t) override {
+        for (auto& [frames, events] : pending)
+            if (--frames == 0)
+                events->push_back(Seconds(t));
+        std::erase_if(pending, [](const auto& p) { return p.first == 0; });
+        // Flashes the schedule's flash layer draws are not the built-in beat's.
+        if (flashBound && !flashShown && LayerEntry(layer6, t) == EmptyEffect)
+            clocks.openingFlashes.push_back(Seconds(t));
+        flashShown = flashBound;
+        flashBound = false;
+        const bool burst = LayerEntry(layer2, t) == BurstTiles;
+        if (burst && (lastFrame < 0 || LayerEntry(layer2, lastFrame) != BurstTiles))
+            clocks.tileBursts.push_back(Seconds(t));
+        for (std::size_t i = 0; i < std::size(sceneClocks); ++i)
+            before[i] = *sceneClocks[i].next;
+    }
+
+    void FrameDone(int32_t t) override {
+        const EffectProc update = LayerEntry(layer8, t);
+        for (std::size_t i = 0; i < std::size(sceneClocks); ++i) {
+            const SceneClock& c = sceneClocks[i];
+            if (update == c.update && *c.next != before[i])
+                pending.push_back({c.delay, &(clocks.*c.events)});
         }
-        if (next <= t) {
-            pending = true;
-        }
-        return fired;
+        lastFrame = t;
+        clock->now = t + framePacing;
     }
 };
 
 } // namespace
 
 BeatClocks SimulateBeatClocks() {
-    BeatClocks clocks;
-    const int burstStarts[] = {42350, 50350, 74310, 82270, 90290, 137658};
-    bool burstSeen[6] = {};
-    int beatNext = 1000;
-    bool inBeat = false;
-    bool gemStarted = false, ballStarted = false, urchinStarted = false, tubeStarted = false;
-    SceneClock gem, ball, urchinJump, urchinStep, tube;
+    NullGl nullGl;
+    gl.glBindTexture = WatchBind;
+    // What the loading makes, but for the pictures: only the flash's has a record.
+    texDirt2 = new ImageTexture;
+    texDirt2->glName = flashTexture;
+    SetupRenderState(800, 600);
+    BuildCircleTables();
+    BuildRingTables();
+    speckField = SpeckField::Create(600, 128, 3, 60);
+    tunnelParticles = ParticleArray::Create(160);
+    cloudParticles = ParticleArray::Create(100);
+    ResetRandom();
+    ClearTimeline();
+    BuildTimeline();
+    PrepareFirstFrame();
 
-    for (int t = 0; t < kEndMs; t += kFrameMs) {
-        // Bursts show in the frame that triggers them.
-        for (int i = 0; i < 6; ++i) {
-            if (!burstSeen[i] && InSpan(t, burstStarts[i], burstStarts[i] + 500)) {
-                burstSeen[i] = true;
-                clocks.tileBursts.push_back(Seconds(t));
-            }
-        }
-        // Built-in beat: flashes from the frame that reaches beatNext.
-        if (t < 42350) {
-            if (beatNext <= t && !inBeat) {
-                inBeat = true;
-                clocks.openingFlashes.push_back(Seconds(t));
-            }
-            if (t - 300 >= beatNext) {
-                beatNext = t + 1000;
-                inBeat = false;
-            }
-        }
-        // Gem: the cloud lights up on the update after the beat is seen, shown a frame later.
-        if (InSpan(t, 58330, 106099)) {
-            if (!gemStarted) {
-                gemStarted = true;
-                gem = {t + 1960, 1960, false};
-            }
-            if (gem.Update(t)) {
-                clocks.gemPulses.push_back(Seconds(t + kFrameMs));
-            }
-        }
-        // Ball: a jump changes the path indices; the next update moves the ball there.
-        if (InSpan(t, 106100, 153999)) {
-            if (!ballStarted) {
-                ballStarted = true;
-                ball = {1000, 1940, false};
-            }
-            bool paused = t > 137123 && t < 138125;
-            if (!paused && ball.Update(t)) {
-                clocks.ballJumps.push_back(Seconds(t + 2 * kFrameMs));
-            }
-        }
-        if (InSpan(t, 219400, 252299)) {
-            if (!urchinStarted) {
-                urchinStarted = true;
-                urchinJump = {t + 900, 900, false};
-                urchinStep = {t + 450, 450, false};
-            }
-            if (urchinJump.Update(t)) {
-                clocks.urchinJumps.push_back(Seconds(t + kFrameMs));
-            }
-            if (urchinStep.Update(t)) {
-                clocks.urchinSteps.push_back(Seconds(t + kFrameMs));
-            }
-        }
-        if (InSpan(t, 252300, 290999)) {
-            if (!tubeStarted) {
-                tubeStarted = true;
-                tube = {t + 450, 450, false};
-            }
-            if (tube.Update(t)) {
-                clocks.tubeSteps.push_back(Seconds(t + kFrameMs));
-            }
-        }
-    }
-    return clocks;
+    FrameClock clock;
+    BeatRecorder recorder;
+    recorder.clock = &clock;
+    SetSoundClock(&clock);
+    frameObserver = &recorder;
+    running = true;
+    RunFrameLoop();
+    frameObserver = nullptr;
+    SetSoundClock(nullptr);
+
+    ReleaseSlot(texDirt2);
+    speckField->Release();
+    speckField = nullptr;
+    tunnelParticles->Release();
+    tunnelParticles = nullptr;
+    cloudParticles->Release();
+    cloudParticles = nullptr;
+    ClearTimeline();
+    return recorder.clocks;
 }

@@ -36,6 +36,7 @@ struct BeatClocks {
     std::vector<double> tubeSteps;      // picture tiles step
 };
 
-// Plays the clock rules of the frame loop with one frame every 15 ms, the pace of a machine
-// that keeps up: every clock's lateness then is what that pace gives it.
+// Plays the presentation's own frame loop and timeline, without drawing, on a clock that starts
+// a frame every 15 ms, the pace of a machine that keeps up: every clock's lateness then is what
+// that pace gives it. Leaves the timeline empty and the loading's objects released.
 BeatClocks SimulateBeatClocks();

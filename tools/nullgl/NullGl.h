@@ -1,4 +1,5 @@
-// A GL/GLU table whose calls do nothing, so a benchmark measures the effect's own work.
+// A GL/GLU table whose calls do nothing: benchmarks measure the effects' own work, and tools play
+// the timeline for its state alone.
 #pragma once
 
 #include "platform/GlApi.h"

@@ -1,4 +1,4 @@
-#include "NullGl.h"
+#include "nullgl/NullGl.h"
 
 #include <cstdint>
 #include <type_traits>

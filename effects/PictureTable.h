@@ -1,0 +1,26 @@
+// The pictures of data/ in load order, one PICTURE(file name, texture slot, mipmapped) a line:
+// data/NAME.zrk fills the slot. The loader, the painter and the tests expand it with their own
+// PICTURE; the build's data rules read the first field of each line, so keep one a line.
+// No include guard: it is included once per expansion.
+PICTURE(loading, texLoading, false)
+PICTURE(dirt, texDirt, false)
+PICTURE(dirt2, texDirt2, false)
+PICTURE(dirt3, texDirt3, false)
+PICTURE(dirt4, texDirt4, false)
+PICTURE(dirt5, texDirt5, false)
+PICTURE(flare, texFlare, false)
+PICTURE(p1, texP1, false)
+PICTURE(p2, texP2, false)
+PICTURE(p3, texP3, false)
+PICTURE(alogo, texAlogo, false)
+PICTURE(aleft, texAleft, false)
+PICTURE(aright, texAright, false)
+PICTURE(bneedles1, texBneedles1, false)
+PICTURE(bneedles4, texBneedles4, false)
+PICTURE(bhand1, texBhand1, false)
+PICTURE(bhand4, texBhand4, false)
+PICTURE(bCry1, texBCry1, false)
+PICTURE(bCry4, texBCry4, false)
+PICTURE(bScream1, texBScream1, false)
+PICTURE(bScream4, texBScream4, false)
+PICTURE(bScream5, texBScream5, false)

@@ -1,0 +1,76 @@
+// The captured frame is the right way up: a marker drawn at the top of the window with real
+// OpenGL is at the top of the PNG. OpenGL counts rows from the bottom, so a missing or a
+// doubled flip puts it at the bottom.
+#include "engine/mvx_WinAPI.h"
+#include "platform/FrameCapture.h"
+#include "platform/GlApi.h"
+#include "shell/Program.h"
+#include "support/ZrkFixtures.h"
+#include "zrk/PictureFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int32_t width = 64, height = 48, marker = 6;
+
+// Draws the frame: black, with the top `marker` rows red.
+void DrawMarkedFrame() {
+    gl.glViewport(0, 0, width, height);
+    gl.glClearColor(0, 0, 0, 1);
+    gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (GLenum cap : {GL_TEXTURE_2D, GL_DEPTH_TEST, GL_BLEND, GL_LIGHTING})
+        gl.glDisable(cap);
+    gl.glMatrixMode(GL_PROJECTION);
+    gl.glLoadIdentity();
+    gl.glMatrixMode(GL_MODELVIEW);
+    gl.glLoadIdentity();
+    // Window rows count from the bottom: the last `marker` of them are the top.
+    gl.glViewport(0, height - marker, width, marker);
+    gl.glColor4f(1, 0, 0, 1);
+    gl.glBegin(GL_QUADS);
+    gl.glVertex3f(-1, -1, 0);
+    gl.glVertex3f(1, -1, 0);
+    gl.glVertex3f(1, 1, 0);
+    gl.glVertex3f(-1, 1, 0);
+    gl.glEnd();
+    gl.glFinish();
+}
+
+// The red of the row's middle pixel.
+int RedAt(const Picture& picture, int row) {
+    return picture.pixels[(static_cast<size_t>(row) * picture.width + picture.width / 2) * 3];
+}
+
+TEST(CaptureRowOrder, MarkerDrawnAtTheTopIsAtTheTopOfThePng) {
+    ScratchDir dir;
+    const std::string path = (dir.path / "frame.png").string();
+    // A display of its own in a child process: nothing of it outlives the check.
+    EXPECT_EXIT(
+        {
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            BindPlatform();
+            OpenDisplay("row order", width, height, 32, false);
+            DrawMarkedFrame();
+            const std::vector<uint8_t> rgb = ReadFrameRgb(width, height);
+            std::string error;
+            Picture picture;
+            if (!WritePngRgb(path, rgb.data(), width, height, error) ||
+                !ReadPicture(path, picture, error)) {
+                std::fprintf(stderr, "%s\n", error.c_str());
+                std::exit(1);
+            }
+            std::fprintf(stderr, "rows: top %d, under the marker %d, bottom %d\n",
+                         RedAt(picture, 0), RedAt(picture, marker), RedAt(picture, height - 1));
+            const bool upright = picture.width == width && picture.height == height &&
+                                 RedAt(picture, 0) == 255 && RedAt(picture, marker - 1) == 255 &&
+                                 RedAt(picture, marker) == 0 && RedAt(picture, height - 1) == 0;
+            std::exit(upright ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "rows: top 255, under the marker 0, bottom 0");
+}
+
+} // namespace
