@@ -13,6 +13,7 @@ set_property(TARGET MPG123::libmpg123 APPEND PROPERTY INTERFACE_COMPILE_DEFINITI
     _FILE_OFFSET_BITS=64)
 find_package(GTest REQUIRED CONFIG)
 
+enable_language(RC)
 enable_testing()
 include(GoogleTest)
 
@@ -25,6 +26,43 @@ function(ostrel_copy_runtime_dlls target)
 endfunction()
 
 add_subdirectory(codec)
+
+# Executables and DLLs land in the build's top folder, as the program ships.
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# Everything of the presentation but its entry point; the Linux-only files stay out.
+file(GLOB OSTREL_CORE_SOURCES CONFIGURE_DEPENDS
+    platform/*.cpp engine/*.cpp timeline/*.cpp effects/*.cpp dialog/*.cpp shell/*.cpp)
+list(FILTER OSTREL_CORE_SOURCES EXCLUDE REGEX "(/shell/Main|Posix|Gtk)\\.cpp$")
+# Frame capture serves the capture tool, which stays on Linux.
+list(FILTER OSTREL_CORE_SOURCES EXCLUDE REGEX "/platform/FrameCapture\\.cpp$")
+add_library(ostrel_core STATIC ${OSTREL_CORE_SOURCES})
+target_include_directories(ostrel_core PUBLIC ${CMAKE_SOURCE_DIR})
+# No GL library is linked: opengl32 comes through SDL's loader, glu32 is opened by name.
+target_link_libraries(ostrel_core PUBLIC ostrel_codec SDL2::SDL2 MPG123::libmpg123)
+
+# The dialog template: built in as text (the parser's tests use it) and as dialog resource 108.
+set(OSTREL_DIALOG_TEMPLATE ${CMAKE_SOURCE_DIR}/resources/Config.dlg)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${OSTREL_DIALOG_TEMPLATE})
+file(READ ${OSTREL_DIALOG_TEMPLATE} OSTREL_DIALOG_TEXT)
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/ConfigDialogTemplate.inc
+    CONTENT "R\"dlg(@OSTREL_DIALOG_TEXT@)dlg\"\n" @ONLY)
+target_include_directories(ostrel_core PRIVATE ${CMAKE_BINARY_DIR}/generated)
+
+set(OSTREL_RC ${CMAKE_BINARY_DIR}/generated/ostrel.rc)
+set(OSTREL_ICO ${OSTREL_LINUX_BUILD}/resources/ostrel.ico)
+add_custom_command(OUTPUT ${OSTREL_RC}
+    COMMAND ${CMAKE_COMMAND} -DTEMPLATE=${OSTREL_DIALOG_TEMPLATE} -DICON=${OSTREL_ICO}
+        -DVERSION=${PROJECT_VERSION} -DOUTPUT=${OSTREL_RC}
+        -P ${CMAKE_SOURCE_DIR}/cmake/WindowsResources.cmake
+    DEPENDS ${OSTREL_DIALOG_TEMPLATE} ${OSTREL_ICO} ${CMAKE_SOURCE_DIR}/cmake/WindowsResources.cmake
+    COMMENT "Writing the Windows resource script from the dialog template"
+    VERBATIM)
+
+# The program: GUI subsystem, so no console window opens.
+add_executable(ostrel WIN32 shell/Main.cpp ${OSTREL_RC})
+target_link_libraries(ostrel PRIVATE ostrel_core)
+ostrel_copy_runtime_dlls(ostrel)
 
 # data/ beside the program: a copy of what the Linux build's generators made.
 add_custom_target(ostrel_data ALL

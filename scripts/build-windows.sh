@@ -10,6 +10,9 @@ DEPS="$ROOT/build-win/deps"
 PREFIX="$DEPS/prefix"
 JOBS="$(nproc)"
 
+# The cross compiler, Wine and the source package lists, where missing.
+bash scripts/setup-windows.sh
+
 log() { echo "build-windows: $*"; }
 die() { echo "build-windows: $*" >&2; exit 1; }
 
@@ -92,8 +95,8 @@ if [ ! -f "$PREFIX/.complete" ]; then
     log "dependencies built in $((SECONDS - start)) s"
 fi
 
-# data/ and the Linux decoder the tests compare with come from the Linux build.
-if [ ! -d build/data ] || [ ! -x build/tests/zrk_dump ]; then
+# data/, the icon and the Linux decoder the tests compare with come from the Linux build.
+if [ ! -d build/data ] || [ ! -x build/tests/zrk_dump ] || [ ! -f build/resources/ostrel.ico ]; then
     bash scripts/build.sh
 fi
 

@@ -1,3 +1,7 @@
 #include "shell/Program.h"
+#include "shell/ProgramFolder.h"
 
-int main() { return RunPresentation(); }
+int main() {
+    EnterProgramFolder();
+    return RunPresentation();
+}

@@ -1,11 +1,14 @@
 // Draws the program icon: a ringed tunnel with a flare at its end, 48 x 48 pixels, written as
-// a PNG with a 256-colour palette whose first entry is transparent.
+// a PNG with a 256-colour palette whose first entry is transparent, or as a Windows icon file
+// (.ico) holding the same picture as one 8-bit image.
 #include <png.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -102,14 +105,63 @@ bool WritePng(const char* path, const std::vector<png_byte>& pixels) {
     return std::fclose(file) == 0;
 }
 
+void PutLe(std::vector<png_byte>& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<png_byte>(value >> (8 * i)));
+}
+
+// One directory entry, then the image: a bitmap header of twice the height (colours and mask),
+// the palette, the colour rows and the transparency mask rows, both bottom row first.
+bool WriteIco(const char* path, const std::vector<png_byte>& pixels) {
+    constexpr uint32_t maskRowBytes = (iconSize + 31) / 32 * 4;
+    constexpr uint32_t imageBytes = 40 + 256 * 4 + iconSize * iconSize + maskRowBytes * iconSize;
+    std::vector<png_byte> out;
+    PutLe(out, 0, 2);
+    PutLe(out, 1, 2); // an icon
+    PutLe(out, 1, 2); // one image
+    out.insert(out.end(), {iconSize, iconSize, 0, 0});
+    PutLe(out, 1, 2); // planes
+    PutLe(out, 8, 2); // bits per pixel
+    PutLe(out, imageBytes, 4);
+    PutLe(out, 6 + 16, 4);
+    for (uint32_t value : {40u, uint32_t(iconSize), uint32_t(2 * iconSize)})
+        PutLe(out, value, 4);
+    PutLe(out, 1, 2);
+    PutLe(out, 8, 2);
+    for (uint32_t value : {0u, imageBytes - 40 - 256 * 4, 0u, 0u, 256u, 0u})
+        PutLe(out, value, 4);
+    for (const png_color& colour : Palette())
+        out.insert(out.end(), {colour.blue, colour.green, colour.red, 0});
+    for (int y = iconSize - 1; y >= 0; --y)
+        out.insert(out.end(), &pixels[y * iconSize], &pixels[y * iconSize] + iconSize);
+    for (int y = iconSize - 1; y >= 0; --y) {
+        std::vector<png_byte> row(maskRowBytes, 0);
+        for (int x = 0; x < iconSize; ++x)
+            if (pixels[y * iconSize + x] == 0)
+                row[x / 8] |= static_cast<png_byte>(0x80 >> (x % 8));
+        out.insert(out.end(), row.begin(), row.end());
+    }
+    std::FILE* file = std::fopen(path, "wb");
+    if (!file)
+        return false;
+    const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+    return std::fclose(file) == 0 && written;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: ostrel_icon OUTPUT.png\n");
+        std::fprintf(stderr, "usage: ostrel_icon OUTPUT.png|OUTPUT.ico\n");
         return 2;
     }
-    if (!WritePng(argv[1], Pixels())) {
+    const bool ico = EndsWith(argv[1], ".ico");
+    if (!(ico ? WriteIco(argv[1], Pixels()) : WritePng(argv[1], Pixels()))) {
         std::fprintf(stderr, "ostrel_icon: cannot write %s\n", argv[1]);
         return 1;
     }

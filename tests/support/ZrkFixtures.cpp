@@ -3,12 +3,19 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <string>
 
 ScratchDir::ScratchDir(bool enter) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ostrel-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        std::abort();
-    path = pattern;
+    // A random name, tried until one is new: create_directory is false for one that exists.
+    std::random_device random;
+    for (int attempt = 0;; ++attempt) {
+        path = std::filesystem::temp_directory_path() / ("ostrel-" + std::to_string(random()));
+        if (std::filesystem::create_directory(path))
+            break;
+        if (attempt == 100)
+            std::abort();
+    }
     if (enter) {
         previous = std::filesystem::current_path();
         std::filesystem::current_path(path);

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# ostrel.exe under Wine and Xvfb as a user runs it: the Win32 dialog, Enter, the presentation
+# full screen at 800 x 600, real pictures at about 5 s and 20 s, Escape, exit code 0. Then the
+# same folder without data/p2.zrk: the "Error" box with run-time error 2, exit code 2, and no
+# Wine process left behind.
+# usage: run_under_wine.sh BUILD_WIN_FOLDER WINE_RUN
+set -u
+build=$1
+wine_run=$2
+here=$(dirname "$(realpath "$0")")
+. "$here/../headless/xvfb.sh"
+work=$(mktemp -d)
+# A prefix of its own, so that "no process left" means this test's processes.
+export WINEPREFIX=$work/prefix
+finish() {
+    WINEPREFIX=$work/prefix wineserver -k 2>/dev/null
+    stop_xvfb
+    rm -rf "$work"
+}
+start_xvfb 800x600x24 || exit 1
+trap finish EXIT
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+# The program folder as it ships: the program, its DLLs and data/.
+mkdir "$work/ostrel"
+cp "$build"/ostrel.exe "$build"/*.dll "$work/ostrel/"
+cp -r "$build/data" "$work/ostrel/data"
+
+# Prints signalstats' KEY for one grab of the screen.
+screen_stat() {
+    ffmpeg -loglevel fatal -f x11grab -video_size 800x600 -i "$DISPLAY" -frames:v 1 \
+        -vf "signalstats,metadata=print:key=lavfi.signalstats.$1:file=-" -f null - |
+        sed -n "s/^lavfi.signalstats.$1=//p"
+}
+
+# A real picture, not a flat screen: the 10th and 90th brightness percentiles far apart.
+expect_picture() {
+    local low high
+    low=$(screen_stat YLOW)
+    high=$(screen_stat YHIGH)
+    if [ -z "$low" ] || [ $((high - low)) -lt 24 ]; then
+        fail "the frame at about $1 s is flat (brightness percentiles ${low:-?} to ${high:-?})"
+    fi
+    echo "frame at about $1 s: brightness percentiles $low to $high"
+}
+
+# Standard error as written on Windows: lines end in CR LF.
+stderr_text() {
+    tr -d '\r' <"$work/stderr.raw"
+}
+
+# Starts the program from its folder (run as its own process group by timeout).
+start_program() {
+    (cd "$work/ostrel" && exec timeout -k 5 "$1" "$wine_run" ostrel.exe 2>"$work/stderr.raw") &
+    pid=$!
+}
+
+# The prefix is made before the clock of the first run starts.
+"$wine_run" --version >/dev/null
+
+# --- a whole run to Escape -------------------------------------------------------------------
+export SDL_AUDIODRIVER=dummy OSTREL_TRACE_SETTINGS=1
+start_program 150
+dialog=$(wait_window '^Config$' 60 "$pid") || fail "no configuration dialog"
+sleep 1
+xdotool windowfocus --sync "$dialog" key Return
+window=$(wait_window '^Ostrel$' 60 "$pid") || fail "no presentation window"
+shown=$SECONDS
+geometry=$(xdotool getwindowgeometry "$window" | sed -n 's/^ *Geometry: //p')
+[ "$geometry" = "800x600" ] || fail "the presentation window is $geometry, not 800x600"
+stderr_text | grep -q "^settings: 800 x 600, 32 bits, fullscreen 1, music 1$" ||
+    fail "the dialog's defaults did not arrive: $(stderr_text)"
+sleep $((5 - (SECONDS - shown)))
+expect_picture 5
+sleep $((20 - (SECONDS - shown)))
+expect_picture 20
+xdotool windowfocus --sync "$window" key Escape
+wait "$pid"
+code=$?
+[ "$code" -eq 0 ] || fail "expected exit code 0 after Escape, got $code"
+echo "whole run: dialog, 800x600 full screen, pictures, Escape, exit 0"
+
+# --- a missing picture -----------------------------------------------------------------------
+rm "$work/ostrel/data/p2.zrk"
+unset OSTREL_TRACE_SETTINGS
+start_program 120
+dialog=$(wait_window '^Config$' 60 "$pid") || fail "no configuration dialog"
+sleep 1
+xdotool windowfocus --sync "$dialog" key Return
+box=$(wait_window '^Error$' 60 "$pid") || fail "no Error box: $(stderr_text)"
+stderr_text | grep -q "^Error: Runtime error 2 at 0x[0-9A-F]*$" ||
+    fail "expected the run-time error report: $(stderr_text)"
+sleep 1
+xdotool windowfocus --sync "$box" key Return
+wait "$pid"
+code=$?
+[ "$code" -eq 2 ] || fail "expected exit code 2 after the box, got $code"
+# The prefix's server ends only when its last process has.
+timeout 30 wineserver -w || fail "Wine processes left behind: $(pgrep -a -f 'wine|\.exe')"
+echo "missing picture: Error box, Runtime error 2, exit code 2, nothing left behind"
