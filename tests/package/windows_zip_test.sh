@@ -32,7 +32,9 @@ lines=$(wc -l <"$name/README.txt")
 crlf=$(grep -c $'\r$' "$name/README.txt" || true)
 [ "$lines" -eq "$crlf" ] || { echo "FAIL: README.txt has $crlf of $lines lines ending CR LF"; exit 1; }
 
-# A fresh prefix holds only Wine's own system DLLs.
-wineboot -i >/dev/null 2>&1
+# A fresh prefix holds only Wine's own system DLLs. Made without a display, its processes must
+# be gone before the program starts, or its windows would find no display driver.
+DISPLAY= wineboot -i >/dev/null 2>&1
+wineserver -w
 bash "$here/play_release.sh" "$work/unpacked/$name" wine ostrel.exe
 echo "windows archive ok"
