@@ -101,7 +101,7 @@ void HalveImage(const uint8_t* pixels, int width, int height, int components,
                     sum += p[c + down] + (across ? p[c + across + down] : 0);
                     n += across ? 2 : 1;
                 }
-                *target++ = static_cast<uint8_t>((sum + n / 2) / n);
+                *target++ = static_cast<uint8_t>(n == 4 ? (sum + 2) / 4 : sum / n);
             }
         }
     }

@@ -19,8 +19,8 @@ GLenum WebGlFormat(int components);
 bool ToWebGlPixels(const void* pixels, int width, int height, GLenum format, int unpackAlignment,
                    int components, std::vector<uint8_t>& out);
 
-// The next mipmap level: each pixel the mean of the 2x2 block above it (of the pair, when a side
-// is already 1), rounded to the nearest.
+// The next mipmap level as the desktop GLU makes it: each pixel the mean of the 2x2 block above
+// it rounded to the nearest, or, once a side is 1, of the pair above it rounded down.
 void HalveImage(const uint8_t* pixels, int width, int height, int components,
                 std::vector<uint8_t>& out);
 

@@ -205,7 +205,8 @@ TEST_F(WebGlBackendTest, UploadReadsRowsAtTheUnpackAlignment) {
     EXPECT_EQ(rec.uploads[0].pixels, (std::vector<uint8_t>{1, 2, 3, 255, 4, 5, 6, 255}));
 }
 
-// Every level down to 1x1, each pixel the rounded mean of the block above it.
+// Every level down to 1x1: a 2x2 block's mean is rounded to the nearest, a pair's rounded down
+// (as the desktop GLU does; the reference test holds all levels to it).
 TEST_F(WebGlBackendTest, MipmapsHalveWithABoxFilterDownToOnePixel) {
     // 4x2 RGBA, one channel varying: rows {0, 1, 2, 255} and {1, 1, 4, 0}.
     const uint8_t values[8] = {0, 1, 2, 255, 1, 1, 4, 0};
@@ -224,6 +225,12 @@ TEST_F(WebGlBackendTest, MipmapsHalveWithABoxFilterDownToOnePixel) {
     EXPECT_EQ(rec.uploads[1].pixels[0], 1);
     EXPECT_EQ(rec.uploads[1].pixels[4], 65);
     EXPECT_EQ(rec.uploads[2].pixels[0], 33);
+    // A 2x1 level of 2 and 5 halves to 3 (3.5 rounded down).
+    const uint8_t pair[8] = {2, 0, 0, 0, 5, 0, 0, 0};
+    rec = WebGlRecording{};
+    t.gluBuild2DMipmaps(GL_TEXTURE_2D, 4, 2, 1, GL_RGBA, GL_UNSIGNED_BYTE, pair);
+    ASSERT_EQ(rec.uploads.size(), 2u);
+    EXPECT_EQ(rec.uploads[1].pixels[0], 3);
     EXPECT_EQ(rec.uploads[2].pixels[3], 0);
 }
 
