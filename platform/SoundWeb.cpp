@@ -257,9 +257,12 @@ bool SoundStreamClose(SoundStream* stream) {
     return true;
 }
 
+// The page's AudioContext closes even before SoundInit: the Go! click may have made it.
 void SoundClose() {
-    if (!initialised)
+    if (!initialised) {
+        OstrelAudioClose();
         return;
+    }
     for (SoundStream* stream : openStreams)
         DeleteStream(stream);
     openStreams.clear();
