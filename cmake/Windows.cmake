@@ -30,12 +30,12 @@ add_subdirectory(codec)
 # Executables and DLLs land in the build's top folder, as the program ships.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
-# Everything of the presentation but its entry point; the Linux-only files stay out.
+# Everything of the presentation but its entry point; the Linux and browser files stay out.
 file(GLOB OSTREL_CORE_SOURCES CONFIGURE_DEPENDS
     platform/*.cpp engine/*.cpp timeline/*.cpp effects/*.cpp dialog/*.cpp shell/*.cpp)
-list(FILTER OSTREL_CORE_SOURCES EXCLUDE REGEX "(/shell/Main|Posix|Gtk|Web)\\.cpp$")
+list(FILTER OSTREL_CORE_SOURCES EXCLUDE REGEX "(/shell/Main|Posix|Gtk|Web[A-Za-z]*)\\.cpp$")
 # Frame capture serves the capture tool, which stays on Linux.
-list(FILTER OSTREL_CORE_SOURCES EXCLUDE REGEX "/platform/FrameCapture\\.cpp$")
+list(FILTER OSTREL_CORE_SOURCES EXCLUDE REGEX "/platform/(FrameCapture|FramePng)\\.cpp$")
 add_library(ostrel_core STATIC ${OSTREL_CORE_SOURCES})
 target_include_directories(ostrel_core PUBLIC ${CMAKE_SOURCE_DIR})
 # No GL library is linked: opengl32 comes through SDL's loader, glu32 is opened by name.

@@ -83,3 +83,11 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/scripts/build-windows.sh)
     set_tests_properties(package.windows_archive PROPERTIES FIXTURES_REQUIRED packages
         LABELS "package;xvfb;windows" TIMEOUT 300)
 endif()
+# The browser archive exists where the web build does.
+if(EXISTS ${CMAKE_SOURCE_DIR}/scripts/build-web.sh)
+    add_test(NAME package.web_archive
+        COMMAND bash ${OSTREL_PACKAGE_TESTS}/web_zip_test.sh
+            ${OSTREL_PACKAGE_TEST_OUT}/ostrel-${PROJECT_VERSION}-web.zip)
+    set_tests_properties(package.web_archive PROPERTIES FIXTURES_REQUIRED packages
+        LABELS "package;web" TIMEOUT 300)
+endif()

@@ -15,6 +15,7 @@ DEVELOPMENT_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-utils ffmpeg openbox
     lintian zip unzip
+    emscripten node-acorn chromium
 )
 
 case "${1:-all}" in
@@ -33,14 +34,26 @@ for p in "${PACKAGES[@]}"; do
     fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-    exit 0
+# The browser tests run under Node.js; any Node.js with npm will do.
+if [ "${1:-all}" = all ] && ! command -v npm >/dev/null; then
+    missing+=(nodejs npm)
 fi
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then
-    SUDO="sudo"
+if [ ${#missing[@]} -gt 0 ]; then
+    SUDO=""
+    if [ "$(id -u)" -ne 0 ]; then
+        SUDO="sudo"
+    fi
+    echo "setup: installing ${missing[*]}"
+    $SUDO apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
-echo "setup: installing ${missing[*]}"
-$SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+# puppeteer-core for the browser tests, at the version package-lock.json pins; it drives the
+# system's Chromium and downloads no browser of its own.
+if [ "${1:-all}" = all ]; then
+    cd "$(dirname "$0")/../tests/web"
+    if [ ! -d node_modules ] || [ package-lock.json -nt node_modules ]; then
+        PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
+    fi
+fi

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Fresh machine to full test run: set up, build, run every test headless, the Windows build's
-# tests under Wine, then the unit and integration tests once more under AddressSanitizer,
-# LeakSanitizer and UBSan.
+# Fresh machine to full test run: set up, build (Linux, Windows, browser), run every test
+# headless (the browser's in headless Chromium), the Windows build's tests under Wine, then the
+# unit and integration tests once more under AddressSanitizer, LeakSanitizer and UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 bash scripts/build.sh
 # The Windows build, cross-compiled, before the tests: the package tests pack it.
 bash scripts/build-windows.sh
+# The browser build: the web tests serve its site.
+bash scripts/build-web.sh
 (cd build && ctest --output-on-failure -j2 "$@")
 # The Windows build's tests under Wine and Xvfb.
 (cd build-win && ctest --output-on-failure -j2 "$@")

@@ -1,0 +1,59 @@
+// Fatal reports in the browser: the page shows the box (#report) with the desktop's caption
+// and text, the console gets them too, and the program ends with nothing left running.
+#include "engine/Fatal.h"
+
+#include "engine/mvx_WinAPI.h"
+#include "platform/Sound.h"
+#include "platform/Startup.h"
+
+#include <emscripten.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// clang-format off
+EM_JS(void, OstrelShowReport, (const char* caption, const char* text), {
+    const report = document.getElementById('report');
+    report.querySelector('.caption').textContent = UTF8ToString(caption);
+    report.querySelector('.text').textContent = UTF8ToString(text);
+    report.hidden = false;
+});
+// clang-format on
+
+void ShowBox(const char* caption, const char* text, const char* detail = nullptr) {
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+    if (detail)
+        std::fprintf(stderr, "%s\n", detail);
+    std::fflush(stderr);
+    OstrelShowReport(caption, text);
+}
+
+} // namespace
+
+// The page outlives the program: the music must stop here, not with a process.
+void EndProgram(int32_t code) {
+    SoundClose();
+    StopPlatform();
+    std::exit(code);
+}
+
+void ShowMessageBox(const char* caption, const char* text) {
+    ShowBox(caption, text);
+}
+
+void ReportFatal(const char* caption, const char* text, const char* detail) {
+    TearDownDisplay();
+    ShowBox(caption, text, detail);
+    EndProgram(1);
+}
+
+// The canvas stays as it is, with the box over it.
+void RunTimeError(int32_t number, const void* address, const char* detail) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Runtime error %d at 0x%08llX", number,
+                  static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(address)));
+    ShowBox("Error", text, detail);
+    EndProgram(number);
+}

@@ -1,0 +1,178 @@
+// The window module in the browser: the page's canvas at the chosen size, a WebGL 1 context on
+// it, the browser's full-screen mode, and Escape from the page's keyboard.
+#include "engine/DisplayWeb.h"
+#include "engine/Fatal.h"
+#include "engine/mvx_WinAPI.h"
+#include "platform/WebGlBackend.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+int32_t displayWidth = 0, displayHeight = 0, displayColorBits = 0;
+bool displayFullscreen = false;
+bool running = false;
+SDL_Window* mainWindow = nullptr; // the page has no window of its own
+void* glContext = nullptr;
+
+namespace {
+
+const char* const moduleCaption = "mvx_WinAPI";
+EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+bool swapWaits = true;
+double lastYield = 0;
+
+// Key presses wait in a queue until the frame loop takes them, as window messages do.
+// Leaving the browser's full-screen mode is a close request: the browser keeps that Escape.
+// clang-format off
+EM_JS(bool, OstrelShowCanvas, (const char* title, int width, int height, bool fullscreen), {
+    const stage = document.getElementById('stage');
+    const canvas = document.getElementById('canvas');
+    document.title = UTF8ToString(title);
+    canvas.width = width;
+    canvas.height = height;
+    canvas.style.width = width + 'px';
+    canvas.style.height = height + 'px';
+    stage.hidden = false;
+    const events = Module.ostrelWindowEvents = [];
+    Module.ostrelOnKey = (e) => {
+        if (e.key != 'Escape')
+            return;
+        e.preventDefault();
+        events.push('escape');
+    };
+    Module.ostrelOnFullscreen = () => {
+        if (!document.fullscreenElement)
+            events.push('close');
+    };
+    window.addEventListener('keydown', Module.ostrelOnKey);
+    if (!fullscreen || !stage.requestFullscreen)
+        return true;
+    stage.classList.add('fullscreen');
+    canvas.style.width = canvas.style.height = "";
+    stage.requestFullscreen({navigationUI : 'hide'})
+        .then(() => { document.addEventListener('fullscreenchange', Module.ostrelOnFullscreen); })
+        .catch(() => {
+            // Refused (no user gesture left): the page shows it at its size instead.
+            stage.classList.remove('fullscreen');
+            canvas.style.width = width + 'px';
+            canvas.style.height = height + 'px';
+        });
+    return true;
+});
+// clang-format on
+
+// clang-format off
+EM_JS(void, OstrelHideCanvas, (), {
+    const stage = document.getElementById('stage');
+    if (Module.ostrelOnKey)
+        window.removeEventListener('keydown', Module.ostrelOnKey);
+    if (Module.ostrelOnFullscreen)
+        document.removeEventListener('fullscreenchange', Module.ostrelOnFullscreen);
+    Module.ostrelOnKey = Module.ostrelOnFullscreen = null;
+    if (document.fullscreenElement)
+        document.exitFullscreen().catch(() => {});
+    stage.classList.remove('fullscreen');
+    stage.hidden = true;
+});
+// clang-format on
+
+// clang-format off
+EM_JS(int, OstrelTakeWindowEvent, (), {
+    const events = Module.ostrelWindowEvents;
+    return events && events.length ? (events.shift(), 1) : 0;
+});
+// clang-format on
+
+// Resumes just after the browser has painted the next frame, so that what was drawn before
+// the call is what the frame shows.
+// clang-format off
+EM_ASYNC_JS(void, OstrelAwaitFrame, (), {
+    await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+});
+// clang-format on
+
+// WebGL has no choice of colour depth: 16 bits ("True Color" off) asks for nothing more than
+// 32 does, so both get the browser's own colour buffer. No alpha in it, as on the desktop.
+EMSCRIPTEN_WEBGL_CONTEXT_HANDLE CreateContext() {
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.alpha = false;
+    attributes.depth = true;
+    attributes.stencil = false;
+    attributes.antialias = false;
+    attributes.preserveDrawingBuffer = false;
+    attributes.majorVersion = 1;
+    attributes.minorVersion = 0;
+    return emscripten_webgl_create_context("#canvas", &attributes);
+}
+
+// Capture mode lets the browser in about every tenth of a second.
+void YieldNowAndThen() {
+    const double now = emscripten_get_now();
+    if (now - lastYield < 100)
+        return;
+    emscripten_sleep(0);
+    lastYield = emscripten_get_now();
+}
+
+} // namespace
+
+void OpenDisplay(const char* title, int32_t width, int32_t height, int32_t colorBits,
+                 bool fullscreen) {
+    displayWidth = width;
+    displayHeight = height;
+    displayColorBits = colorBits;
+    displayFullscreen = fullscreen;
+    if (!OstrelShowCanvas(title, width, height, fullscreen))
+        ReportFatal(moduleCaption, "Window could not be created");
+    running = true;
+    context = CreateContext();
+    if (context <= 0)
+        ReportFatal(moduleCaption, "Render Context could not be set");
+    glContext = reinterpret_cast<void*>(static_cast<intptr_t>(context));
+    emscripten_webgl_make_context_current(context);
+    WebGlBackendContextCreated();
+}
+
+void TearDownDisplay() {
+    if (context > 0) {
+        emscripten_webgl_make_context_current(0);
+        emscripten_webgl_destroy_context(context);
+        context = 0;
+        glContext = nullptr;
+    }
+    OstrelHideCanvas();
+    running = false;
+}
+
+void CloseDisplay() {
+    TearDownDisplay();
+}
+
+void PumpOneMessage() {
+    if (OstrelTakeWindowEvent())
+        SendDestroy();
+}
+
+void SendDestroy() {
+    running = false;
+}
+
+// A lost context can no longer present anything.
+bool SwapDisplayBuffers() {
+    if (context <= 0)
+        return true;
+    if (swapWaits)
+        OstrelAwaitFrame();
+    else
+        YieldNowAndThen();
+    return !emscripten_is_webgl_context_lost(context);
+}
+
+void AwaitAnimationFrame() {
+    OstrelAwaitFrame();
+}
+
+void SetSwapWaitsForAnimationFrame(bool waits) {
+    swapWaits = waits;
+}

@@ -1,0 +1,138 @@
+#include "shell/CaptureWeb.h"
+
+#include "capture/CaptureOptions.h"
+#include "capture/NullDrawing.h"
+#include "dialog/Settings.h"
+#include "engine/DisplayWeb.h"
+#include "engine/Fatal.h"
+#include "engine/mvx_WinAPI.h"
+#include "platform/FrameCapture.h"
+#include "platform/GlApi.h"
+#include "platform/Sound.h"
+#include "shell/Program.h"
+#include "shell/ProgramWeb.h"
+
+#include <emscripten.h>
+
+namespace {
+
+CaptureOptions options;
+
+// The value of a query parameter of the page's address; false when it has none.
+// clang-format off
+EM_JS(int, OstrelQueryParameter, (const char* name, char* value, int size), {
+    const found = new URLSearchParams(location.search).get(UTF8ToString(name));
+    if (found == null)
+        return 0;
+    stringToUTF8(found, value, size);
+    return 1;
+});
+// clang-format on
+
+// The frame as a PNG data URL, top row first, then the title that tells it is there.
+// clang-format off
+EM_JS(void, OstrelPublishFrame, (const uint8_t* rgb, int width, int height), {
+    const canvas = document.createElement('canvas');
+    canvas.width = width;
+    canvas.height = height;
+    const context = canvas.getContext('2d');
+    const image = context.createImageData(width, height);
+    for (let i = 0, j = 0; i < width * height * 3; i += 3, j += 4) {
+        image.data[j] = HEAPU8[rgb + i];
+        image.data[j + 1] = HEAPU8[rgb + i + 1];
+        image.data[j + 2] = HEAPU8[rgb + i + 2];
+        image.data[j + 3] = 255;
+    }
+    context.putImageData(image, 0, 0);
+    window.ostrelCapturedFrame = canvas.toDataURL('image/png');
+    document.title = 'captured';
+});
+// clang-format on
+
+std::string QueryParameter(const char* name, bool& given) {
+    char value[64] = {};
+    given = OstrelQueryParameter(name, value, sizeof value) != 0;
+    return value;
+}
+
+// As the capture tool: the position stands still during a frame and jumps to the next frame's
+// time (15 ms on) once it is done; frames before the requested time are played undrawn.
+struct VirtualClock : SoundClock {
+    int32_t position = 0;
+    int32_t Position() override { return position; }
+};
+
+struct Capture : FrameObserver {
+    VirtualClock clock;
+    int64_t frame = 0;
+    int32_t time = 0; // the requested time
+    std::vector<uint8_t> rgb;
+
+    void PrepareFrame() {
+        if (clock.position < time)
+            BeginNullDrawing();
+        else
+            EndNullDrawing();
+    }
+    void FrameDrawn(int32_t t) override {
+        if (NullDrawingActive() || !rgb.empty())
+            return;
+        rgb = ReadFrameRgb(displayWidth, displayHeight);
+        (void)t;
+        SendDestroy();
+    }
+    void FrameDone(int32_t) override {
+        if (!NullDrawingActive())
+            gl.glFinish();
+        ++frame;
+        clock.position = static_cast<int32_t>(frame * framePacing);
+        PrepareFrame();
+    }
+};
+
+} // namespace
+
+// The request is read as the capture tool's command line, so both accept the same values.
+bool CaptureRequested(std::string& error) {
+    bool given = false;
+    const std::string time = QueryParameter("capture", given);
+    if (!given)
+        return false;
+    bool sizeGiven = false;
+    const std::string size = QueryParameter("size", sizeGiven);
+    const char* argv[] = {"capture", "--size",     sizeGiven ? size.c_str() : "800x600",
+                          "--times", time.c_str(), "--out",
+                          "page"};
+    if (!ParseCaptureOptions(7, argv, options, error))
+        return true;
+    if (options.times.size() != 1)
+        error = "one capture time, please";
+    return true;
+}
+
+void RunCapture() {
+    SetDefaultSettings();
+    screenWidth = options.width;
+    screenHeight = options.height;
+    fullscreen = false;
+    musicEnabled = false;
+    SetSwapWaitsForAnimationFrame(false);
+    StartUpAfterDialog();
+    Capture capture;
+    capture.time = options.times[0];
+    SetSoundClock(&capture.clock);
+    frameObserver = &capture;
+    capture.PrepareFrame();
+    RunWebFrameLoop();
+    EndNullDrawing();
+    frameObserver = nullptr;
+    SetSoundClock(nullptr);
+    Shutdown();
+    if (capture.rgb.empty())
+        ShowMessageBox("Capture",
+                       ("no frame at or after " + std::to_string(capture.time) +
+                        " ms: the presentation ends at " + std::to_string(presentationEnd) + " ms")
+                           .c_str());
+    else
+        OstrelPublishFrame(capture.rgb.data(), displayWidth, displayHeight);
+}

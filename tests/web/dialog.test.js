@@ -1,0 +1,101 @@
+// The page's configuration dialog: its controls, texts and defaults; what Go!, Enter and
+// Cancel do; the settings that reach the canvas.
+// usage: node dialog.test.js SITE_FOLDER
+'use strict';
+
+const {openPage, run, check} = require('./lib.js');
+
+const site = process.argv[2];
+
+async function dialogState(page) {
+    return page.evaluate(() => {
+        const form = document.getElementById('dialog');
+        const label = (id) => document.querySelector(`label[for=${id}]`).textContent;
+        const select = document.getElementById('resolution');
+        return {
+            caption: form.querySelector('.caption').textContent,
+            texts: [...form.querySelectorAll('.text, legend')].map((e) => e.textContent),
+            options: [...select.options].map((o) => o.textContent),
+            selected: select.selectedIndex,
+            checks: ['fullscreen', 'truecolor', 'music'].map(
+                (id) => [label(id), document.getElementById(id).checked]),
+            buttons: ['go', 'cancel'].map((id) => document.getElementById(id).textContent),
+            defaultButton: form.querySelector('button.default').id,
+            // Template order is the tab order.
+            focusOrder: [...form.querySelectorAll('button, select, input')].map((e) => e.id),
+        };
+    });
+}
+
+function sameJson(actual, expected, what) {
+    check(JSON.stringify(actual) == JSON.stringify(expected),
+          `${what}: ${JSON.stringify(actual)}, expected ${JSON.stringify(expected)}`);
+}
+
+async function openDialog(browser, url) {
+    const opened = await openPage(browser, url);
+    await opened.page.waitForSelector('#dialog:not([hidden]) #go', {timeout: 60000});
+    return opened;
+}
+
+async function waitVisible(page, selector) {
+    await page.waitForSelector(`${selector}:not([hidden])`, {timeout: 60000});
+}
+
+run('web dialog', site, async (browser, url) => {
+    // Controls and defaults.
+    {
+        const {page, errors} = await openDialog(browser, url);
+        const state = await dialogState(page);
+        sameJson(state.caption, 'Config', 'caption');
+        sameJson(state.texts, ['Resolution', 'Performance', 'Brevane Inc. -  Ostrel'], 'texts');
+        sameJson(state.options, ['640 x 480', '800 x 600', '1024 x 768', '1280 x 960'], 'list');
+        sameJson(state.selected, 1, 'selected resolution');
+        sameJson(state.checks, [['Fullscreen', true], ['True Color', true], ['Music', true]],
+                 'check boxes');
+        sameJson(state.buttons, ['Go!', 'Cancel'], 'buttons');
+        sameJson(state.defaultButton, 'go', 'default button');
+        sameJson(state.focusOrder, ['go', 'cancel', 'resolution', 'fullscreen', 'truecolor',
+                                    'music'], 'tab order');
+        // Escape does nothing in the dialog.
+        await page.focus('#music');
+        await page.keyboard.press('Escape');
+        check(await page.$eval('#dialog', (e) => !e.hidden), 'Escape closed the dialog');
+        sameJson(errors, [], 'console errors');
+        await page.close();
+    }
+    // The choices reach the display: 640 x 480 windowed; Enter on a check box is Go!.
+    {
+        const {page, errors} = await openDialog(browser, url);
+        await page.select('#resolution', '640 x 480');
+        await page.click('#fullscreen');
+        await page.click('#truecolor');
+        await page.click('#truecolor');
+        await page.focus('#music');
+        await page.keyboard.press('Enter');
+        await waitVisible(page, '#stage');
+        const canvas = await page.$eval('#canvas', (c) => [c.width, c.height, c.clientWidth,
+                                                           !!document.fullscreenElement]);
+        sameJson(canvas, [640, 480, 640, false], 'canvas size, full screen');
+        check(await page.$eval('#dialog', (e) => e.hidden), 'the dialog stayed');
+        await page.keyboard.press('Escape');
+        await waitVisible(page, '#ended');
+        sameJson(errors, [], 'console errors');
+        await page.close();
+    }
+    // Cancel ends the program: no canvas, the end screen.
+    {
+        const {page, errors} = await openDialog(browser, url);
+        await page.select('#resolution', '1280 x 960');
+        await page.click('#cancel');
+        await waitVisible(page, '#ended');
+        const shown = await page.evaluate(() => ({
+            stage: !document.getElementById('stage').hidden,
+            dialog: !document.getElementById('dialog').hidden,
+            report: !document.getElementById('report').hidden,
+        }));
+        sameJson(shown, {stage: false, dialog: false, report: false}, 'after Cancel');
+        sameJson(errors, [], 'console errors');
+        await page.close();
+    }
+});

@@ -1,0 +1,114 @@
+// What the browser tests share: a server for a site folder on 127.0.0.1, headless Chromium,
+// a page that records console errors, and pixel statistics of screenshots.
+'use strict';
+
+const {spawn} = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const chromiumPath = process.env.OSTREL_CHROMIUM || '/usr/bin/chromium';
+
+// python3 -m http.server on a port the system picks; resolves with the server and its address.
+function startServer(folder) {
+    return new Promise((resolve, reject) => {
+        const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1'],
+                             {cwd: folder, stdio: ['ignore', 'pipe', 'pipe']});
+        let output = '';
+        const onData = (data) => {
+            output += data;
+            const match = /port (\d+)/.exec(output);
+            if (match) {
+                server.stdout.off('data', onData);
+                resolve({server, url: `http://127.0.0.1:${match[1]}/`});
+            }
+        };
+        server.stdout.on('data', onData);
+        server.on('exit', (code) => reject(new Error(`http.server ended (${code}): ${output}`)));
+    });
+}
+
+async function launchBrowser() {
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ostrel-chromium-'));
+    const browser = await puppeteer.launch({
+        executablePath: chromiumPath,
+        headless: true,
+        args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+               '--disable-background-networking', '--disable-component-update', '--disable-sync',
+               `--user-data-dir=${profile}`],
+    });
+    browser.ostrelProfile = profile;
+    return browser;
+}
+
+// Opens the site in a new page; `errors` collects what the page reports as errors.
+async function openPage(browser, url) {
+    const page = await browser.newPage();
+    const errors = [];
+    page.on('console', (message) => {
+        if (message.type() === 'error')
+            errors.push(message.text());
+    });
+    page.on('pageerror', (error) => errors.push(String(error)));
+    page.on('requestfailed', (request) => errors.push(`failed: ${request.url()}`));
+    await page.setViewport({width: 1024, height: 768});
+    await page.goto(url);
+    return {page, errors};
+}
+
+// Mean, standard deviation of the luminance and the number of distinct colours of a PNG.
+async function pictureStats(page, png) {
+    return page.evaluate(async (base64) => {
+        const image = new Image();
+        image.src = 'data:image/png;base64,' + base64;
+        await image.decode();
+        const canvas = document.createElement('canvas');
+        canvas.width = image.width;
+        canvas.height = image.height;
+        const context = canvas.getContext('2d');
+        context.drawImage(image, 0, 0);
+        const data = context.getImageData(0, 0, image.width, image.height).data;
+        const colours = new Set();
+        let sum = 0, sumSquares = 0;
+        const count = data.length / 4;
+        for (let i = 0; i < data.length; i += 4) {
+            const y = 0.299 * data[i] + 0.587 * data[i + 1] + 0.114 * data[i + 2];
+            sum += y;
+            sumSquares += y * y;
+            colours.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
+        }
+        const mean = sum / count;
+        return {mean, deviation: Math.sqrt(Math.max(0, sumSquares / count - mean * mean)),
+                colours: colours.size};
+    }, Buffer.from(png).toString('base64'));
+}
+
+// Runs a test body with a server for `site` and a browser; reports and sets the exit code.
+async function run(name, site, body) {
+    let server = null, browser = null;
+    try {
+        const started = await startServer(site);
+        server = started.server;
+        browser = await launchBrowser();
+        await body(browser, started.url);
+        console.log(`${name}: passed`);
+    } catch (error) {
+        console.error(`${name}: FAILED: ${error.stack || error}`);
+        process.exitCode = 1;
+    } finally {
+        if (browser) {
+            await browser.close();
+            fs.rmSync(browser.ostrelProfile, {recursive: true, force: true, maxRetries: 5});
+        }
+        if (server)
+            server.kill();
+    }
+}
+
+function check(condition, message) {
+    if (!condition)
+        throw new Error(message);
+}
+
+module.exports = {startServer, launchBrowser, openPage, pictureStats, run, check};

@@ -1,0 +1,61 @@
+// The presentation in the page with the dialog's defaults (full screen, music): Go! starts it,
+// the frames at about 5 s and 20 s are pictures, Escape ends it and the page says so, and
+// nothing is reported as an error on the way.
+// usage: node presentation.test.js SITE_FOLDER
+'use strict';
+
+const {openPage, pictureStats, run, check} = require('./lib.js');
+
+const site = process.argv[2];
+
+// The music's position in ms as the program reads it, or -1 before it plays.
+function position(page) {
+    return page.evaluate(() => {
+        const sounds = Object.values(Module.ostrelSounds || {});
+        if (!Module.ostrelAudio || !sounds.length || !sounds[0].source)
+            return -1;
+        const context = Module.ostrelAudio;
+        return (context.currentTime - (context.outputLatency || 0) - sounds[0].start) * 1000;
+    });
+}
+
+async function waitForPosition(page, ms) {
+    const deadline = Date.now() + 120000;
+    while ((await position(page)) < ms) {
+        check(Date.now() < deadline, `the music did not reach ${ms} ms`);
+        await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+}
+
+// A picture has detail: many colours and a spread of brightness, unlike a cleared screen.
+async function checkPicture(page, ms) {
+    await waitForPosition(page, ms);
+    const png = await page.screenshot({path: process.env.OSTREL_WEB_SHOTS
+                                                 ? `${process.env.OSTREL_WEB_SHOTS}/${ms}.png`
+                                                 : undefined});
+    const stats = await pictureStats(page, png);
+    check(stats.colours >= 64 && stats.deviation >= 8,
+          `the frame at ${ms} ms is flat: ${JSON.stringify(stats)}`);
+}
+
+run('web presentation', site, async (browser, url) => {
+    const {page, errors} = await openPage(browser, url);
+    await page.waitForSelector('#dialog:not([hidden]) #go', {timeout: 60000});
+    await page.click('#go');
+    await page.waitForSelector('#stage:not([hidden])', {timeout: 60000});
+    check(await page.evaluate(() => !!document.fullscreenElement), 'not in full screen');
+    await checkPicture(page, 5000);
+    await checkPicture(page, 20000);
+    await page.keyboard.press('Escape');
+    await page.waitForSelector('#ended:not([hidden])', {timeout: 10000});
+    const after = await page.evaluate(() => ({
+        stage: !document.getElementById('stage').hidden,
+        fullscreen: !!document.fullscreenElement,
+        report: !document.getElementById('report').hidden,
+        audio: !!Module.ostrelAudio,
+    }));
+    check(JSON.stringify(after) ==
+              JSON.stringify({stage: false, fullscreen: false, report: false, audio: false}),
+          `after Escape: ${JSON.stringify(after)}`);
+    check(errors.length == 0, `console errors: ${JSON.stringify(errors)}`);
+});
