@@ -3,12 +3,10 @@
 #include "engine/DisplayWeb.h"
 #include "engine/Fatal.h"
 #include "engine/mvx_WinAPI.h"
+#include "platform/WebGlBackend.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
-
-// Provided by the WebGL backend: builds its program and buffers in the current context.
-void WebGlBackendContextCreated();
 
 int32_t displayWidth = 0, displayHeight = 0, displayColorBits = 0;
 bool displayFullscreen = false;
