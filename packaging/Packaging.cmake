@@ -71,6 +71,12 @@ add_test(NAME package.deb
 add_test(NAME package.linux_archive
     COMMAND bash ${OSTREL_PACKAGE_TESTS}/archive_test.sh
         ${OSTREL_PACKAGE_TEST_OUT}/ostrel-${PROJECT_VERSION}-linux-x86_64.tar.gz)
+# The web archive, played in headless Chromium.
+add_test(NAME package.web_archive
+    COMMAND bash ${OSTREL_PACKAGE_TESTS}/web_zip_test.sh
+        ${OSTREL_PACKAGE_TEST_OUT}/ostrel-${PROJECT_VERSION}-web.zip)
+set_tests_properties(package.web_archive PROPERTIES FIXTURES_REQUIRED packages
+    LABELS "package;web" TIMEOUT 300)
 set_tests_properties(package.reproducible PROPERTIES FIXTURES_REQUIRED packages
     LABELS package TIMEOUT 600)
 set_tests_properties(package.deb package.linux_archive PROPERTIES FIXTURES_REQUIRED packages
@@ -82,12 +88,4 @@ if(EXISTS ${CMAKE_SOURCE_DIR}/scripts/build-windows.sh)
             ${OSTREL_PACKAGE_TEST_OUT}/ostrel-${PROJECT_VERSION}-windows-x64.zip)
     set_tests_properties(package.windows_archive PROPERTIES FIXTURES_REQUIRED packages
         LABELS "package;xvfb;windows" TIMEOUT 300)
-endif()
-# The browser archive exists where the web build does.
-if(EXISTS ${CMAKE_SOURCE_DIR}/scripts/build-web.sh)
-    add_test(NAME package.web_archive
-        COMMAND bash ${OSTREL_PACKAGE_TESTS}/web_zip_test.sh
-            ${OSTREL_PACKAGE_TEST_OUT}/ostrel-${PROJECT_VERSION}-web.zip)
-    set_tests_properties(package.web_archive PROPERTIES FIXTURES_REQUIRED packages
-        LABELS "package;web" TIMEOUT 300)
 endif()

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Builds what is missing and writes the release files: the Debian package, the Linux archive,
-# the Windows archive (when the Windows build script is there), the browser archive and
-# SHA256SUMS; with --video also the whole presentation rendered to a video. Archives are
-# reproducible: fixed file order, owners and times (SOURCE_DATE_EPOCH, the last commit's time
-# unless set).
+# the Windows archive (when the Windows build script is there), the web archive and SHA256SUMS;
+# with --video also the whole presentation rendered to a video. Archives are reproducible: fixed
+# file order, owners and times (SOURCE_DATE_EPOCH, the last commit's time unless set).
 # usage: package.sh [--video] [--out DIR] [--build DIR]   (dist/ and build/ unless given)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -104,21 +103,19 @@ else
     echo "package: no Windows archive: scripts/build-windows.sh (the Windows build) is not there"
 fi
 
-# The browser archive, from the web build: a folder to serve over HTTP.
-if [ -f scripts/build-web.sh ]; then
-    bash scripts/build-web.sh
-    web=ostrel-$version-web
-    mkdir "$stage/$web"
-    for f in index.html ostrel-page.css ostrel-page.js ostrel.js ostrel.wasm ostrel-data.js \
-        ostrel.data; do
-        cp "build-web/$f" "$stage/$web/"
-    done
-    cp LICENSE "$stage/$web/"
-    sed "s/@PROJECT_VERSION@/$version/g" packaging/README-web.txt.in >"$stage/$web/README.txt"
-    normalize "$stage/$web" "$stage/$web"
-    (cd "$stage" && find "$web" | LC_ALL=C sort | TZ=UTC zip -X -9 -q -@ "$out/$web.zip")
-    echo "package: $web.zip"
-fi
+# The web archive: the site of the browser build, for any web server.
+bash scripts/build-web.sh "$build"
+web=ostrel-$version-web
+mkdir "$stage/$web"
+for file in index.html ostrel-page.css ostrel-page.js ostrel.js ostrel.wasm ostrel-data.js \
+    ostrel.data; do
+    cp "build-web/$file" "$stage/$web/"
+done
+cp LICENSE "$stage/$web/"
+sed "s/@PROJECT_VERSION@/$version/g" packaging/README-web.txt.in >"$stage/$web/README.txt"
+normalize "$stage/$web" "$stage/$web"
+(cd "$stage" && find "$web" | LC_ALL=C sort | TZ=UTC zip -X -9 -q -@ "$out/$web.zip")
+echo "package: $web.zip"
 
 if [ "$video" -eq 1 ]; then
     mp4=ostrel-$version-1280x960.mp4

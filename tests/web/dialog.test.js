@@ -64,20 +64,27 @@ run('web dialog', site, async (browser, url) => {
         sameJson(errors, [], 'console errors');
         await page.close();
     }
-    // The choices reach the display: 640 x 480 windowed; Enter on a check box is Go!.
+    // The choices reach the program: 640 x 480 in the page, no music (so no audio at all);
+    // Enter on a check box is Go!.
     {
         const {page, errors} = await openDialog(browser, url);
         await page.select('#resolution', '640 x 480');
         await page.click('#fullscreen');
         await page.click('#truecolor');
         await page.click('#truecolor');
-        await page.focus('#music');
+        await page.click('#music');
         await page.keyboard.press('Enter');
         await waitVisible(page, '#stage');
         const canvas = await page.$eval('#canvas', (c) => [c.width, c.height, c.clientWidth,
                                                            !!document.fullscreenElement]);
         sameJson(canvas, [640, 480, 640, false], 'canvas size, full screen');
         check(await page.$eval('#dialog', (e) => e.hidden), 'the dialog stayed');
+        // The music plays silently: decoded, but no AudioContext and no source node.
+        await page.waitForFunction(() => Object.keys(Module.ostrelSounds || {}).length == 1,
+                                   {timeout: 60000});
+        const audio = await page.evaluate(
+            () => [!!Module.ostrelAudio, !!Object.values(Module.ostrelSounds)[0].source]);
+        sameJson(audio, [false, false], 'AudioContext, source node');
         await page.keyboard.press('Escape');
         await waitVisible(page, '#ended');
         sameJson(errors, [], 'console errors');

@@ -84,6 +84,32 @@ async function pictureStats(page, png) {
     }, Buffer.from(png).toString('base64'));
 }
 
+// PSNR in dB of two PNGs of the same size over their RGB values; Infinity when equal.
+async function psnr(page, pngA, pngB) {
+    return page.evaluate(async (a, b) => {
+        const pixels = async (base64) => {
+            const image = new Image();
+            image.src = 'data:image/png;base64,' + base64;
+            await image.decode();
+            const canvas = document.createElement('canvas');
+            canvas.width = image.width;
+            canvas.height = image.height;
+            const context = canvas.getContext('2d');
+            context.drawImage(image, 0, 0);
+            return context.getImageData(0, 0, image.width, image.height);
+        };
+        const [first, second] = [await pixels(a), await pixels(b)];
+        if (first.width != second.width || first.height != second.height)
+            return -1;
+        let sum = 0;
+        for (let i = 0; i < first.data.length; i += 4)
+            for (let c = 0; c < 3; ++c)
+                sum += (first.data[i + c] - second.data[i + c]) ** 2;
+        const mse = sum / (first.width * first.height * 3);
+        return mse == 0 ? Infinity : 10 * Math.log10(255 * 255 / mse);
+    }, Buffer.from(pngA).toString('base64'), Buffer.from(pngB).toString('base64'));
+}
+
 // Runs a test body with a server for `site` and a browser; reports and sets the exit code.
 async function run(name, site, body) {
     let server = null, browser = null;
@@ -111,4 +137,4 @@ function check(condition, message) {
         throw new Error(message);
 }
 
-module.exports = {startServer, launchBrowser, openPage, pictureStats, run, check};
+module.exports = {startServer, launchBrowser, openPage, pictureStats, psnr, run, check};
