@@ -50,10 +50,7 @@ done
 [ -n "$keep" ] && cp "$shot" "$keep"
 [ "$levels" -ge 16 ] || fail "no frame of the presentation on the screen"
 
-xdotool windowfocus --sync "$window" key Escape
-wait "$pid"
-code=$?
-[ "$code" -eq 0 ] || fail "expected exit code 0 after Escape, got $code"
+escape_ends "$window" "$pid" || fail "Escape did not end it cleanly"
 if grep -v '^settings:' "$work/stderr" | grep -q .; then
     fail "unexpected report"
 fi

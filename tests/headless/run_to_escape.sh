@@ -22,10 +22,4 @@ if [ -z "$entry_class" ] || ! grep -qF "\"$entry_class\"" <<<"$window_class"; th
     exit 1
 fi
 sleep 6
-xdotool windowfocus --sync "$window" key Escape
-wait "$pid"
-code=$?
-if [ "$code" -ne 0 ]; then
-    echo "expected exit code 0 after Escape, got $code"
-    exit 1
-fi
+escape_ends "$window" "$pid" || exit 1

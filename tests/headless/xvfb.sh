@@ -50,3 +50,15 @@ confirm_dialog() {
     id=$(wait_window '^Config$' "${2:-10}" "$1") || return 1
     xdotool windowfocus --sync "$id" key Return
 }
+
+# Presses Escape in window $1 of process $2, as a user ending the show early, and waits for the
+# process: it must end with exit code 0.
+escape_ends() {
+    local code
+    xdotool windowfocus --sync "$1" key Escape
+    wait "$2"
+    code=$?
+    [ "$code" -eq 0 ] && return 0
+    echo "expected exit code 0 after Escape, got $code"
+    return 1
+}

@@ -57,11 +57,5 @@ if [ -z "$low" ] || [ $((high - low)) -lt 24 ]; then
     exit 1
 fi
 
-xdotool windowfocus --sync "$window" key Escape
-wait "$pid"
-code=$?
-if [ "$code" -ne 0 ]; then
-    echo "expected exit code 0 after Escape, got $code"
-    exit 1
-fi
+escape_ends "$window" "$pid" || exit 1
 echo "ok: dialog, loading screen (mean $brightest), frame at 20 s ($low to $high), Escape, exit 0"

@@ -77,10 +77,7 @@ sleep $((5 - (SECONDS - shown)))
 expect_picture 5
 sleep $((20 - (SECONDS - shown)))
 expect_picture 20
-xdotool windowfocus --sync "$window" key Escape
-wait "$pid"
-code=$?
-[ "$code" -eq 0 ] || fail "expected exit code 0 after Escape, got $code"
+escape_ends "$window" "$pid" || fail "Escape did not end it cleanly"
 echo "whole run: dialog, 800x600 full screen, pictures, Escape, exit 0"
 
 # --- a missing picture -----------------------------------------------------------------------
