@@ -404,10 +404,6 @@ void ImmediateTexCoord(GLfloat s, GLfloat t) {
     TexCoord2f(s, t);
 }
 
-void ImmediateNormal(GLfloat x, GLfloat y, GLfloat z) {
-    Normal3f(x, y, z);
-}
-
 void MultiplyCurrentMatrix(const double m[16]) {
     *currentMatrix = MultiplyByDoubles(*currentMatrix, m);
     MatrixChanged();

@@ -58,7 +58,7 @@ struct WebGlSink {
 enum WebGlAttribute : GLuint { webGlPosition = 0, webGlColour = 1, webGlTexCoord = 2 };
 
 // Fills every GL and GLU entry of `table` with the backend, which then talks to `sink`.
-// Nothing reaches the sink until a context exists.
+// Installing makes no WebGL call: that waits for WebGlBackendContextCreated.
 void InstallWebGlBackend(GlTable& table, const WebGlSink& sink);
 
 // A new WebGL context is current: the backend makes its shader program and vertex buffer in it

@@ -57,14 +57,13 @@ void APIENTRY QuadricTexture(GLUquadric* quadric, GLboolean texture) {
 }
 
 // One vertex of the sphere: on ring `stack` (0 at +z) and meridian `slice` (0 at +y, then +x).
+// No normal: lighting is never on.
 void SpherePoint(const GLUquadric& quadric, double radius, int slice, int slices, int stack,
                  int stacks) {
     const double phi = webGlPi * stack / stacks;
     const double theta = 2 * webGlPi * (slice == slices ? 0 : slice) / slices;
     const double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
     const double sinTheta = std::sin(theta), cosTheta = std::cos(theta);
-    ImmediateNormal(static_cast<GLfloat>(sinTheta * sinPhi),
-                    static_cast<GLfloat>(cosTheta * sinPhi), static_cast<GLfloat>(cosPhi));
     if (quadric.textured)
         ImmediateTexCoord(static_cast<GLfloat>(1 - static_cast<double>(slice) / slices),
                           static_cast<GLfloat>(1 - static_cast<double>(stack) / stacks));
@@ -75,7 +74,7 @@ void SpherePoint(const GLUquadric& quadric, double radius, int slice, int slices
 
 // A quad strip per stack from the top down, each pairing the lower ring with the upper one.
 void APIENTRY Sphere(GLUquadric* quadric, GLdouble radius, GLint slices, GLint stacks) {
-    if (!quadric || slices < 2 || stacks < 1 || radius < 0)
+    if (!quadric || slices < 2 || stacks < 1)
         return;
     for (int stack = 0; stack < stacks; ++stack) {
         ImmediateBegin(GL_QUAD_STRIP);

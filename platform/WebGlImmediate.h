@@ -10,7 +10,6 @@ void ImmediateBegin(GLenum mode);
 void ImmediateEnd();
 void ImmediateVertex(GLfloat x, GLfloat y, GLfloat z);
 void ImmediateTexCoord(GLfloat s, GLfloat t);
-void ImmediateNormal(GLfloat x, GLfloat y, GLfloat z);
 // Multiplies the current matrix by `m` (column-major), as glMultMatrixd does.
 void MultiplyCurrentMatrix(const double m[16]);
 // Reads the caller's pixels as glTexImage2D would (unpack alignment included) into WebGL's

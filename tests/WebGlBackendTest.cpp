@@ -225,13 +225,13 @@ TEST_F(WebGlBackendTest, MipmapsHalveWithABoxFilterDownToOnePixel) {
     EXPECT_EQ(rec.uploads[1].pixels[0], 1);
     EXPECT_EQ(rec.uploads[1].pixels[4], 65);
     EXPECT_EQ(rec.uploads[2].pixels[0], 33);
+    EXPECT_EQ(rec.uploads[2].pixels[3], 0);
     // A 2x1 level of 2 and 5 halves to 3 (3.5 rounded down).
     const uint8_t pair[8] = {2, 0, 0, 0, 5, 0, 0, 0};
     rec = WebGlRecording{};
     t.gluBuild2DMipmaps(GL_TEXTURE_2D, 4, 2, 1, GL_RGBA, GL_UNSIGNED_BYTE, pair);
     ASSERT_EQ(rec.uploads.size(), 2u);
     EXPECT_EQ(rec.uploads[1].pixels[0], 3);
-    EXPECT_EQ(rec.uploads[2].pixels[3], 0);
 }
 
 // OpenGL draws untextured when the bound texture cannot be sampled (none bound, or mipmapped
