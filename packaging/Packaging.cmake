@@ -76,7 +76,7 @@ add_test(NAME package.web_archive
     COMMAND bash ${OSTREL_PACKAGE_TESTS}/web_zip_test.sh
         ${OSTREL_PACKAGE_TEST_OUT}/ostrel-${PROJECT_VERSION}-web.zip)
 set_tests_properties(package.web_archive PROPERTIES FIXTURES_REQUIRED packages
-    LABELS "package;web" TIMEOUT 300)
+    LABELS package TIMEOUT 300)
 set_tests_properties(package.reproducible PROPERTIES FIXTURES_REQUIRED packages
     LABELS package TIMEOUT 600)
 set_tests_properties(package.deb package.linux_archive PROPERTIES FIXTURES_REQUIRED packages

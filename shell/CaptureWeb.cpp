@@ -74,11 +74,11 @@ struct Capture : FrameObserver {
         else
             EndNullDrawing();
     }
-    void FrameDrawn(int32_t t) override {
+    // The first frame drawn is the one asked for: read it back before the swap, as the tool does.
+    void FrameDrawn(int32_t) override {
         if (NullDrawingActive() || !rgb.empty())
             return;
         rgb = ReadFrameRgb(displayWidth, displayHeight);
-        (void)t;
         SendDestroy();
     }
     void FrameDone(int32_t) override {
@@ -106,7 +106,7 @@ bool CaptureRequested(std::string& error) {
     if (!ParseCaptureOptions(7, argv, options, error))
         return true;
     if (options.times.size() != 1)
-        error = "one capture time, please";
+        error = "the page captures one frame: give one time";
     return true;
 }
 

@@ -43,7 +43,7 @@ run('web presentation', site, async (browser, url) => {
     await page.waitForSelector('#dialog:not([hidden]) #go', {timeout: 60000});
     await page.click('#go');
     await page.waitForSelector('#stage:not([hidden])', {timeout: 60000});
-    check(await page.evaluate(() => !!document.fullscreenElement), 'not in full screen');
+    await page.waitForFunction(() => document.fullscreenElement?.id == 'stage', {timeout: 10000});
     await checkPicture(page, 5000);
     await checkPicture(page, 20000);
     await page.keyboard.press('Escape');
