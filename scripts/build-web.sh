@@ -7,6 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 LINUX_BUILD="$(realpath -m "${1:-build}")"
 
+bash scripts/setup.sh web
+
 # Debian's Emscripten finds its JavaScript modules (acorn) only on this path, offline.
 export NODE_PATH=/usr/share/nodejs
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the project needs; only the missing ones.
 # `setup.sh play`: only what building and playing the presentation needs.
+# `setup.sh web`: that and Emscripten, for building the browser version.
 # `setup.sh` (or `setup.sh all`): also the test, benchmark, fuzzing and packaging tools.
 set -euo pipefail
 
@@ -15,14 +16,17 @@ DEVELOPMENT_PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-utils ffmpeg openbox
     lintian zip unzip
-    emscripten node-acorn chromium
+    chromium
 )
+# Emscripten finds its JavaScript modules (acorn) offline only from Debian's node-acorn.
+WEB_PACKAGES=(emscripten node-acorn)
 
 case "${1:-all}" in
 play) PACKAGES=("${PLAY_PACKAGES[@]}") ;;
-all) PACKAGES=("${PLAY_PACKAGES[@]}" "${DEVELOPMENT_PACKAGES[@]}") ;;
+web) PACKAGES=("${PLAY_PACKAGES[@]}" "${WEB_PACKAGES[@]}") ;;
+all) PACKAGES=("${PLAY_PACKAGES[@]}" "${WEB_PACKAGES[@]}" "${DEVELOPMENT_PACKAGES[@]}") ;;
 *)
-    echo "usage: $0 [play|all]" >&2
+    echo "usage: $0 [play|web|all]" >&2
     exit 2
     ;;
 esac
