@@ -1,5 +1,5 @@
 // The music stream and its playback position: the presentation's only clock.
-// Our own small sound module: libmpg123 decodes the MP3 as a stream, SDL plays it.
+// Our own small sound module: the rules here, the decoding and output in a back end per platform.
 #pragma once
 
 #include <cstdint>
