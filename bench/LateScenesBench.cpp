@@ -1,12 +1,9 @@
 // Per-frame cost of the heaviest late scenes: the urchin's 501 sprites with their matrix set-ups
 // and the tube's profile of six sines per ring and its two passes of 1071 quads.
+#include "LateSceneFrames.h"
 #include "nullgl/NullGl.h"
 
-#include "effects/RenderState.h"
-#include "effects/SceneState.h"
 #include "effects/Tube.h"
-#include "effects/Urchin.h"
-#include "timeline/Timeline.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,15 +11,7 @@ namespace {
 
 void BM_UrchinFrame(benchmark::State& state) {
     NullGl nullGl;
-    BuildCircleTables();
-    sceneStage = 51;
-    demoTime = 219400;
-    UrchinSceneStart();
-    for (auto _ : state) {
-        DrawUrchin();
-        UrchinUpdate();
-        demoTime += 15;
-    }
+    PlayUrchinFrames(state);
 }
 BENCHMARK(BM_UrchinFrame);
 
@@ -38,16 +27,7 @@ BENCHMARK(BM_TubeProfile);
 
 void BM_TubeFrame(benchmark::State& state) {
     NullGl nullGl;
-    BuildCircleTables();
-    BuildRingTables();
-    sceneStage = 61;
-    demoTime = 252300;
-    TubeSceneStart();
-    for (auto _ : state) {
-        DrawTube();
-        TubeUpdate();
-        demoTime += 15;
-    }
+    PlayTubeFrames(state);
 }
 BENCHMARK(BM_TubeFrame);
 

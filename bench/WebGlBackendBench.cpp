@@ -1,12 +1,9 @@
 // The WebGL backend's own per-frame cost on the heaviest late scenes: the urchin's sprites (a
 // matrix and one small draw each) and the tube's quads, with a WebGL that does nothing.
-#include "effects/RenderState.h"
-#include "effects/SceneState.h"
-#include "effects/Tube.h"
-#include "effects/Urchin.h"
+#include "LateSceneFrames.h"
+
 #include "platform/GlApi.h"
 #include "platform/WebGlBackend.h"
-#include "timeline/Timeline.h"
 
 #include <benchmark/benchmark.h>
 
@@ -75,30 +72,13 @@ struct BackendInstalled {
 
 void BM_WebGlUrchinFrame(benchmark::State& state) {
     BackendInstalled backend;
-    BuildCircleTables();
-    sceneStage = 51;
-    demoTime = 219400;
-    UrchinSceneStart();
-    for (auto _ : state) {
-        DrawUrchin();
-        UrchinUpdate();
-        demoTime += 15;
-    }
+    PlayUrchinFrames(state);
 }
 BENCHMARK(BM_WebGlUrchinFrame);
 
 void BM_WebGlTubeFrame(benchmark::State& state) {
     BackendInstalled backend;
-    BuildCircleTables();
-    BuildRingTables();
-    sceneStage = 61;
-    demoTime = 252300;
-    TubeSceneStart();
-    for (auto _ : state) {
-        DrawTube();
-        TubeUpdate();
-        demoTime += 15;
-    }
+    PlayTubeFrames(state);
 }
 BENCHMARK(BM_WebGlTubeFrame);
 

@@ -57,9 +57,9 @@ async function openPage(browser, url) {
     return {page, errors};
 }
 
-// Mean, standard deviation of the luminance and the number of distinct colours of a PNG.
-async function pictureStats(page, png) {
-    return page.evaluate(async (base64) => {
+// A function in the page that decodes a PNG (base64) into its ImageData.
+function pngDecoder(page) {
+    return page.evaluateHandle(() => async (base64) => {
         const image = new Image();
         image.src = 'data:image/png;base64,' + base64;
         await image.decode();
@@ -68,7 +68,15 @@ async function pictureStats(page, png) {
         canvas.height = image.height;
         const context = canvas.getContext('2d');
         context.drawImage(image, 0, 0);
-        const data = context.getImageData(0, 0, image.width, image.height).data;
+        return context.getImageData(0, 0, image.width, image.height);
+    });
+}
+
+// Mean, standard deviation of the luminance and the number of distinct colours of a PNG.
+async function pictureStats(page, png) {
+    const decode = await pngDecoder(page);
+    return page.evaluate(async (decode, base64) => {
+        const {data} = await decode(base64);
         const colours = new Set();
         let sum = 0, sumSquares = 0;
         const count = data.length / 4;
@@ -81,24 +89,14 @@ async function pictureStats(page, png) {
         const mean = sum / count;
         return {mean, deviation: Math.sqrt(Math.max(0, sumSquares / count - mean * mean)),
                 colours: colours.size};
-    }, Buffer.from(png).toString('base64'));
+    }, decode, Buffer.from(png).toString('base64'));
 }
 
 // PSNR in dB of two PNGs of the same size over their RGB values; Infinity when equal.
 async function psnr(page, pngA, pngB) {
-    return page.evaluate(async (a, b) => {
-        const pixels = async (base64) => {
-            const image = new Image();
-            image.src = 'data:image/png;base64,' + base64;
-            await image.decode();
-            const canvas = document.createElement('canvas');
-            canvas.width = image.width;
-            canvas.height = image.height;
-            const context = canvas.getContext('2d');
-            context.drawImage(image, 0, 0);
-            return context.getImageData(0, 0, image.width, image.height);
-        };
-        const [first, second] = [await pixels(a), await pixels(b)];
+    const decode = await pngDecoder(page);
+    return page.evaluate(async (decode, a, b) => {
+        const [first, second] = [await decode(a), await decode(b)];
         if (first.width != second.width || first.height != second.height)
             return -1;
         let sum = 0;
@@ -107,7 +105,7 @@ async function psnr(page, pngA, pngB) {
                 sum += (first.data[i + c] - second.data[i + c]) ** 2;
         const mse = sum / (first.width * first.height * 3);
         return mse == 0 ? Infinity : 10 * Math.log10(255 * 255 / mse);
-    }, Buffer.from(pngA).toString('base64'), Buffer.from(pngB).toString('base64'));
+    }, decode, Buffer.from(pngA).toString('base64'), Buffer.from(pngB).toString('base64'));
 }
 
 // Runs a test body with a server for `site` and a browser; reports and sets the exit code.
