@@ -24,12 +24,7 @@ target_include_directories(ostrel_core PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE
 target_link_libraries(ostrel_core PUBLIC ostrel_codec)
 
 # The dialog template, built in as text: the page's form is made from it.
-set(OSTREL_DIALOG_TEMPLATE ${CMAKE_SOURCE_DIR}/resources/Config.dlg)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${OSTREL_DIALOG_TEMPLATE})
-file(READ ${OSTREL_DIALOG_TEMPLATE} OSTREL_DIALOG_TEXT)
-file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/ConfigDialogTemplate.inc
-    CONTENT "R\"dlg(@OSTREL_DIALOG_TEXT@)dlg\"\n" @ONLY)
-target_include_directories(ostrel_core PRIVATE ${CMAKE_BINARY_DIR}/generated)
+ostrel_embed_dialog_template(ostrel_core ${CMAKE_BINARY_DIR}/generated)
 
 # ASYNCIFY keeps the desktop's synchronous start-up and frame loop: the dialog, the buffer
 # swap and the decoding of the music await the browser. Only direct calls lead to an await,

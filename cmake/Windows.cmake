@@ -42,12 +42,8 @@ target_include_directories(ostrel_core PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(ostrel_core PUBLIC ostrel_codec SDL2::SDL2 MPG123::libmpg123)
 
 # The dialog template: built in as text (the parser's tests use it) and as dialog resource 108.
+ostrel_embed_dialog_template(ostrel_core ${CMAKE_BINARY_DIR}/generated)
 set(OSTREL_DIALOG_TEMPLATE ${CMAKE_SOURCE_DIR}/resources/Config.dlg)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${OSTREL_DIALOG_TEMPLATE})
-file(READ ${OSTREL_DIALOG_TEMPLATE} OSTREL_DIALOG_TEXT)
-file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/ConfigDialogTemplate.inc
-    CONTENT "R\"dlg(@OSTREL_DIALOG_TEXT@)dlg\"\n" @ONLY)
-target_include_directories(ostrel_core PRIVATE ${CMAKE_BINARY_DIR}/generated)
 
 set(OSTREL_RC ${CMAKE_BINARY_DIR}/generated/ostrel.rc)
 set(OSTREL_ICO ${OSTREL_LINUX_BUILD}/resources/ostrel.ico)
