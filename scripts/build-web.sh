@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the browser version into build-web/: index.html and its files, ostrel.js and
 # ostrel.wasm, and the data package (ostrel-data.js + ostrel.data). Serve that folder, e.g.
-# `cd build-web && python3 -m http.server`, and open http://localhost:8000/.
+# `cd build-web && python3 -m http.server`, and open the address it prints.
 # usage: build-web.sh [LINUX_BUILD]   (the Linux build whose data/ it packs; build/ unless given)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,5 +1,7 @@
 #include "support/WebGlRecorder.h"
 
+#include "nullgl/NullWebGl.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -17,21 +19,13 @@ void Note(const char* name) {
     rec.calls.emplace_back(name);
 }
 
+// What the backend sends is recorded; the shader set-up and binding calls stay idle.
 WebGlSink RecordingSink() {
-    WebGlSink s{};
-    s.createShader = [](GLenum) { return nextName++; };
-    s.shaderSource = [](GLuint, GLsizei, const char* const*, const GLint*) {};
-    s.compileShader = [](GLuint) {};
+    WebGlSink s = IdleWebGlSink();
     s.createProgram = [] {
         ++rec.programsMade;
         return nextName++;
     };
-    s.attachShader = [](GLuint, GLuint) {};
-    s.bindAttribLocation = [](GLuint, GLuint, const char*) {};
-    s.linkProgram = [](GLuint) {};
-    s.getProgramiv = [](GLuint, GLenum, GLint* value) { *value = GL_TRUE; };
-    s.getProgramInfoLog = [](GLuint, GLsizei, GLsizei*, char* log) { log[0] = 0; };
-    s.useProgram = [](GLuint) {};
     s.getUniformLocation = [](GLuint, const char* name) {
         return static_cast<GLint>(std::strcmp(name, "matrix") == 0 ? 1 : 2);
     };
@@ -39,25 +33,17 @@ WebGlSink RecordingSink() {
         std::copy(m, m + 16, matrixSent.begin());
     };
     s.uniform1f = [](GLint, GLfloat value) { texturedSent = value; };
-    s.genBuffers = [](GLsizei, GLuint* names) { *names = nextName++; };
-    s.bindBuffer = [](GLenum, GLuint) {};
     s.bufferData = [](GLenum, ptrdiff_t size, const void* data, GLenum) {
         Note("bufferData");
         const auto* bytes = static_cast<const uint8_t*>(data);
         bufferBytes.assign(bytes, bytes + size);
     };
-    s.enableVertexAttribArray = [](GLuint) {};
-    s.vertexAttribPointer = [](GLuint, GLint, GLenum, GLboolean, GLsizei, const void*) {};
     s.drawArrays = [](GLenum mode, GLint first, GLsizei count) {
         Note("drawArrays");
         WebGlDraw draw{mode, {}, matrixSent, texturedSent};
         const auto* vertices = reinterpret_cast<const WebGlVertex*>(bufferBytes.data());
         draw.vertices.assign(vertices + first, vertices + first + count);
         rec.draws.push_back(draw);
-    };
-    s.genTextures = [](GLsizei n, GLuint* names) {
-        for (GLsizei i = 0; i < n; ++i)
-            names[i] = nextName++;
     };
     s.deleteTextures = [](GLsizei, const GLuint*) { Note("deleteTextures"); };
     s.bindTexture = [](GLenum, GLuint) { Note("bindTexture"); };
@@ -71,7 +57,6 @@ WebGlSink RecordingSink() {
         rec.uploads.push_back(upload);
     };
     s.texParameteri = [](GLenum, GLenum, GLint) { Note("texParameteri"); };
-    s.pixelStorei = [](GLenum, GLint) {};
     s.enable = [](GLenum) { Note("enable"); };
     s.disable = [](GLenum) { Note("disable"); };
     s.blendFunc = [](GLenum, GLenum) { Note("blendFunc"); };
