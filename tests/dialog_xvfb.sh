@@ -35,25 +35,35 @@ start_xvfb() {
     export DISPLAY=":$(cat "$work/display")"
 }
 
+# A loaded machine (the rest of the suite runs beside this) can take seconds to start it;
+# one that died is started once more.
 start_window_manager() {
-    openbox --sm-disable >"$work/wm.log" 2>&1 &
-    pids+=($!)
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return
-        sleep 0.05
+    local attempt wm
+    for attempt in 1 2; do
+        openbox --sm-disable >"$work/wm.log" 2>&1 &
+        wm=$!
+        pids+=("$wm")
+        for _ in $(seq 300); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return
+            kill -0 "$wm" 2>/dev/null || break
+            sleep 0.1
+        done
+        echo "the window manager did not start (attempt $attempt):"
+        sed 's/^/    /' "$work/wm.log"
+        kill "$wm" 2>/dev/null || true
+        wait "$wm" 2>/dev/null || true
     done
-    echo "the window manager did not start"
     exit 1
 }
 
 # Starts the program and waits for its dialog, then gives the dialog the keyboard focus.
 open_dialog() {
     (cd "$work/run" && OSTREL_TRACE_SETTINGS=1 OSTREL_QUIET_BOXES=1 SDL_AUDIODRIVER=dummy \
-        NO_AT_BRIDGE=1 exec timeout -k 2 20 "$program" >"$work/out" 2>"$work/err") &
+        NO_AT_BRIDGE=1 exec timeout -k 2 60 "$program" >"$work/out" 2>"$work/err") &
     program_pid=$!
     dialog="" info=""
     local child
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         child=$(pgrep -P "$program_pid" || true)
         if [ -n "$child" ]; then
             dialog=$(xdotool search --all --onlyvisible --pid "$child" --name '^Config$' \
