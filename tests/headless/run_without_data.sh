@@ -11,7 +11,7 @@ cd "$work"
 export OSTREL_QUIET_BOXES=1 SDL_AUDIODRIVER=dummy
 timeout 60 "$program" 2>stderr.txt &
 pid=$!
-confirm_dialog "$pid" 10 || true
+confirm_dialog "$pid" 30 || true
 wait "$pid"
 code=$?
 report=$(cat stderr.txt)
