@@ -34,7 +34,10 @@ async function launchBrowser() {
     const browser = await puppeteer.launch({
         executablePath: chromiumPath,
         headless: true,
-        args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+        // WebGL from the software rasterizer asked for by name: Chromium is dropping its silent
+        // fallback to it.
+        args: ['--headless', '--no-sandbox', '--disable-gpu', '--use-angle=swiftshader',
+               '--enable-unsafe-swiftshader', '--disable-quic', '--no-first-run',
                '--disable-background-networking', '--disable-component-update', '--disable-sync',
                `--user-data-dir=${profile}`],
     });
