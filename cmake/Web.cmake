@@ -6,31 +6,20 @@
 set(OSTREL_LINUX_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH
     "The Linux build whose data/ the site packs")
 
-add_subdirectory(codec)
+enable_testing()
 
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
-# Everything of the presentation; the desktop's platform files stay out, the *Web.cpp files
-# take their place.
-file(GLOB OSTREL_CORE_SOURCES CONFIGURE_DEPENDS
-    platform/*.cpp engine/*.cpp timeline/*.cpp effects/*.cpp dialog/*.cpp shell/*.cpp)
-list(FILTER OSTREL_CORE_SOURCES EXCLUDE REGEX "(Posix|Win32|Gtk)\\.cpp$")
-list(FILTER OSTREL_CORE_SOURCES EXCLUDE REGEX
-    "/(engine/mvx_WinAPI|engine/Fatal|platform/SoundSdl|platform/Startup|platform/GlApi|platform/FramePng|shell/Main|shell/MainWeb)\\.cpp$")
-# The capture mode plays earlier frames without drawing, as the capture tool does.
-list(APPEND OSTREL_CORE_SOURCES tools/capture/CaptureOptions.cpp tools/capture/NullDrawing.cpp)
-add_library(ostrel_core STATIC ${OSTREL_CORE_SOURCES})
-target_include_directories(ostrel_core PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tools)
-target_link_libraries(ostrel_core PUBLIC ostrel_codec)
-
-# The dialog template, built in as text: the page's form is made from it.
-ostrel_embed_dialog_template(ostrel_core ${CMAKE_BINARY_DIR}/generated)
+set(OSTREL_VARIANTS Web)
+include(cmake/Layers.cmake)
+# WebGL through our own backend of the GL table.
+target_link_libraries(ostrel_platform PUBLIC ostrel_webgl)
 
 # ASYNCIFY keeps the desktop's synchronous start-up and frame loop: the dialog, the buffer
 # swap and the decoding of the music await the browser. Only direct calls lead to an await,
 # so calls through the GL table and the timeline's tables stay uninstrumented.
-add_executable(ostrel shell/MainWeb.cpp)
-target_link_libraries(ostrel PRIVATE ostrel_core)
+add_executable(ostrel ${OSTREL_MAIN})
+target_link_libraries(ostrel PRIVATE ostrel_shell)
 target_link_options(ostrel PRIVATE
     -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT=1 -sASYNCIFY_STACK_SIZE=65536
     -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web

@@ -25,24 +25,15 @@ function(ostrel_copy_runtime_dlls target)
         COMMAND_EXPAND_LISTS)
 endfunction()
 
-add_subdirectory(codec)
-
 # Executables and DLLs land in the build's top folder, as the program ships.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
-# Everything of the presentation but its entry point; the Linux and browser files stay out.
-file(GLOB OSTREL_CORE_SOURCES CONFIGURE_DEPENDS
-    platform/*.cpp engine/*.cpp timeline/*.cpp effects/*.cpp dialog/*.cpp shell/*.cpp)
-list(FILTER OSTREL_CORE_SOURCES EXCLUDE REGEX "(/shell/Main|Posix|Gtk|Web[A-Za-z]*)\\.cpp$")
-# Frame capture serves the capture tool, which stays on Linux.
-list(FILTER OSTREL_CORE_SOURCES EXCLUDE REGEX "/platform/(FrameCapture|FramePng)\\.cpp$")
-add_library(ostrel_core STATIC ${OSTREL_CORE_SOURCES})
-target_include_directories(ostrel_core PUBLIC ${CMAKE_SOURCE_DIR})
+set(OSTREL_VARIANTS Win32 Sdl)
+include(cmake/Layers.cmake)
 # No GL library is linked: opengl32 comes through SDL's loader, glu32 is opened by name.
-target_link_libraries(ostrel_core PUBLIC ostrel_codec SDL2::SDL2 MPG123::libmpg123)
+target_link_libraries(ostrel_platform PUBLIC SDL2::SDL2 PRIVATE MPG123::libmpg123)
 
-# The dialog template: built in as text (the parser's tests use it) and as dialog resource 108.
-ostrel_embed_dialog_template(ostrel_core ${CMAKE_BINARY_DIR}/generated)
+# The dialog template as dialog resource 108.
 set(OSTREL_DIALOG_TEMPLATE ${CMAKE_SOURCE_DIR}/resources/Config.dlg)
 
 set(OSTREL_RC ${CMAKE_BINARY_DIR}/generated/ostrel.rc)
@@ -56,8 +47,8 @@ add_custom_command(OUTPUT ${OSTREL_RC}
     VERBATIM)
 
 # The program: GUI subsystem, so no console window opens.
-add_executable(ostrel WIN32 shell/Main.cpp ${OSTREL_RC})
-target_link_libraries(ostrel PRIVATE ostrel_core)
+add_executable(ostrel WIN32 ${OSTREL_MAIN} ${OSTREL_RC})
+target_link_libraries(ostrel PRIVATE ostrel_shell)
 ostrel_copy_runtime_dlls(ostrel)
 
 # data/ beside the program: a copy of what the Linux build's generators made.

@@ -2,6 +2,7 @@
 
 #include "dialog/ConfigDialogProc.h"
 #include "dialog/DialogTemplate.h"
+#include "platform/SoundWeb.h"
 
 #include <emscripten.h>
 
@@ -53,8 +54,7 @@ EM_JS(void, OstrelMeasureFont, (const char* family, int points, int* widthHeight
 // clang-format on
 
 // The form, its caption bar and the body the controls are placed in; the events queue up for
-// the procedure. Go! is the user gesture that may start audio, so its click makes the
-// AudioContext when Music is checked.
+// the procedure.
 // clang-format off
 EM_JS(void, OstrelDialogOpen,
       (const char* caption, const char* family, int points, int x, int y, int width, int height), {
@@ -107,16 +107,7 @@ EM_JS(void, OstrelDialogAdd,
               element.textContent = label;
               if (kind == 0)
                   element.className = 'default';
-              element.onclick = () => {
-                  if (id == 99 && document.getElementById('music').checked) {
-                      const AudioContextType = window.AudioContext || window.webkitAudioContext;
-                      if (AudioContextType && !Module.ostrelAudio)
-                          Module.ostrelAudio = new AudioContextType();
-                      if (Module.ostrelAudio)
-                          Module.ostrelAudio.resume().catch(() => {});
-                  }
-                  dialog.send(id);
-              };
+              element.onclick = () => dialog.send(id);
           } else if (kind == 2) {
               element = focusable = document.createElement('select');
               element.onchange = () => dialog.send((1 << 16) | id);
@@ -254,6 +245,9 @@ void BuildForm(const DialogTemplate& layout) {
         OstrelDialogAdd(KindNumber(control.kind), control.text.c_str(), control.id,
                         ElementName(control.id), px(control.x), py(control.y), px(control.width),
                         py(control.height));
+    // Go! is the user gesture that may start audio: the sound back end takes it when Music is
+    // checked.
+    SoundStartOnClick(ElementName(idGo), ElementName(idMusic));
 }
 
 } // namespace

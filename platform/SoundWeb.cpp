@@ -3,6 +3,7 @@
 // latency the browser reports. Silent output keeps the same clock on the page's own timer.
 #include "platform/Sound.h"
 #include "platform/SoundBackEnd.h"
+#include "platform/SoundWeb.h"
 
 #include <emscripten.h>
 
@@ -20,8 +21,25 @@ namespace {
 int32_t output = SoundOutputDevice;
 int32_t nextTrackId = 1;
 
-// The page's Go! handler made the AudioContext while the click still counted as a gesture;
-// without one (or if the browser keeps it suspended) there is no output device.
+// The back end's AudioContext, made or resumed by the page's click on the element while the
+// click still counts as a user gesture (when the check box is checked).
+// clang-format off
+EM_JS(void, OstrelAudioStartOnClick, (const char* element, const char* checkBox), {
+    const box = UTF8ToString(checkBox);
+    document.getElementById(UTF8ToString(element)).addEventListener('click', () => {
+        if (!document.getElementById(box).checked)
+            return;
+        const AudioContextType = window.AudioContext || window.webkitAudioContext;
+        if (AudioContextType && !Module.ostrelAudio)
+            Module.ostrelAudio = new AudioContextType();
+        if (Module.ostrelAudio)
+            Module.ostrelAudio.resume().catch(() => {});
+    });
+});
+// clang-format on
+
+// Without a context from the click (or if the browser keeps it suspended) there is no output
+// device.
 // clang-format off
 EM_ASYNC_JS(bool, OstrelAudioOpen, (), {
     const AudioContextType = window.AudioContext || window.webkitAudioContext;
@@ -155,4 +173,8 @@ void SoundBackEndDeleteTrack(SoundTrack* track) {
 
 void SoundBackEndSleep(int32_t milliseconds) {
     emscripten_sleep(static_cast<unsigned>(milliseconds));
+}
+
+void SoundStartOnClick(const char* elementId, const char* checkBoxId) {
+    OstrelAudioStartOnClick(elementId, checkBoxId);
 }

@@ -1,14 +1,11 @@
 #include "shell/CaptureWeb.h"
 
-#include "capture/CaptureOptions.h"
-#include "capture/NullDrawing.h"
 #include "dialog/Settings.h"
 #include "engine/DisplayWeb.h"
 #include "engine/Fatal.h"
 #include "engine/mvx_WinAPI.h"
-#include "platform/FrameCapture.h"
-#include "platform/GlApi.h"
-#include "platform/Sound.h"
+#include "shell/CaptureOptions.h"
+#include "shell/CaptureSession.h"
 #include "shell/Program.h"
 #include "shell/ProgramWeb.h"
 
@@ -55,38 +52,17 @@ std::string QueryParameter(const char* name, bool& given) {
     return value;
 }
 
-// As the capture tool: the position stands still during a frame and jumps to the next frame's
-// time (15 ms on) once it is done; frames before the requested time are played undrawn.
-struct VirtualClock : SoundClock {
-    int32_t position = 0;
-    int32_t Position() override { return position; }
-};
-
-struct Capture : FrameObserver {
-    VirtualClock clock;
-    int64_t frame = 0;
+// Plays the frames before the requested time muted and reads the first one drawn back.
+struct Capture : CaptureSession {
     int32_t time = 0; // the requested time
     std::vector<uint8_t> rgb;
 
-    void PrepareFrame() {
-        if (clock.position < time)
-            BeginNullDrawing();
-        else
-            EndNullDrawing();
-    }
-    // The first frame drawn is the one asked for: read it back before the swap, as the tool does.
-    void FrameDrawn(int32_t) override {
-        if (NullDrawingActive() || !rgb.empty())
+    bool Draws(int32_t t) const override { return t >= time; }
+    void Drawn(int32_t) override {
+        if (!rgb.empty())
             return;
-        rgb = ReadFrameRgb(displayWidth, displayHeight);
+        rgb = ReadFrame();
         SendDestroy();
-    }
-    void FrameDone(int32_t) override {
-        if (!NullDrawingActive())
-            gl.glFinish();
-        ++frame;
-        clock.position = static_cast<int32_t>(frame * framePacing);
-        PrepareFrame();
     }
 };
 
@@ -120,13 +96,9 @@ void RunCapture() {
     StartUpAfterDialog();
     Capture capture;
     capture.time = options.times[0];
-    SetSoundClock(&capture.clock);
-    frameObserver = &capture;
-    capture.PrepareFrame();
+    capture.Begin();
     RunWebFrameLoop();
-    EndNullDrawing();
-    frameObserver = nullptr;
-    SetSoundClock(nullptr);
+    capture.End();
     Shutdown();
     if (capture.rgb.empty())
         ShowMessageBox("Capture",

@@ -10,6 +10,7 @@
 #include "platform/GlApi.h"
 #include "platform/Sound.h"
 #include "platform/Startup.h"
+#include "shell/FramePacing.h"
 #include "shell/Resources.h"
 #include "timeline/Schedule.h"
 #include "timeline/Timeline.h"
@@ -72,26 +73,13 @@ std::string MusicPath() {
 // position has stood still for `stallLimit`, will not get there: the presentation then ends
 // after this frame.
 void WaitForNextFrame(int32_t t, std::chrono::milliseconds stallLimit) {
-    int32_t last = SoundStreamGetTime(soundStream);
+    const int32_t last = SoundStreamGetTime(soundStream);
     // Never longer than one frame's pacing: a failed read gives -1.
     const int32_t ahead = std::min(t + framePacing - last, framePacing);
     if (ahead > 1)
         SoundSleep(ahead - 1);
-    auto lastMove = std::chrono::steady_clock::now();
-    while (!NextFrameDue(t, last)) {
-        if (SoundStreamEnded(soundStream)) {
-            SendDestroy();
-            return;
-        }
-        const int32_t now = SoundStreamGetTime(soundStream);
-        if (now != last) {
-            last = now;
-            lastMove = std::chrono::steady_clock::now();
-        } else if (std::chrono::steady_clock::now() - lastMove > stallLimit) {
-            SendDestroy();
-            return;
-        }
-    }
+    if (!AwaitFrameAfter(t, last, static_cast<double>(stallLimit.count()), nullptr))
+        SendDestroy();
 }
 
 // Tests read what reached the display from standard error.
@@ -129,10 +117,6 @@ int32_t RunOneFrame() {
     if (frameObserver)
         frameObserver->FrameDone(t);
     return t;
-}
-
-bool NextFrameDue(int32_t lastFrameTime, int32_t position) {
-    return position >= lastFrameTime + framePacing;
 }
 
 void BindPlatform() {

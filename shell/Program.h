@@ -1,6 +1,8 @@
 // Start-up, the frame loop and shutdown of the presentation.
 #pragma once
 
+#include "shell/FramePacing.h"
+
 #include <chrono>
 #include <cstdint>
 
@@ -10,7 +12,6 @@ extern SoundStream* soundStream;
 extern int32_t soundChannel;
 
 constexpr int32_t presentationEnd = 306100; // ms
-constexpr int32_t framePacing = 15;         // ms between frame starts at the earliest
 
 // Fixed text for a sound error code.
 const char* SoundErrorText(int32_t code);
@@ -36,8 +37,6 @@ void StartUpAfterDialog();
 // One frame: a window event, the position, drawing, presenting, the state for the next frames.
 // Returns the frame's time; clears `running` once the presentation is over.
 int32_t RunOneFrame();
-// The next frame starts once the position has reached the last frame's time + framePacing.
-bool NextFrameDue(int32_t lastFrameTime, int32_t position);
 // The desktop loop: runs frames until `running` is false, waiting for each to be due. A
 // position that stands still for `stallLimit` (a device that stopped) ends the presentation.
 void RunFrameLoop(std::chrono::milliseconds stallLimit = std::chrono::seconds(2));

@@ -52,14 +52,24 @@ void ReleaseResources() {
     // that skipped that set-up must not leave the loading picture behind.
     ReleaseSlot(texLoading);
     ReleaseSlot(texP3);
+    ReleaseSceneObjects();
+    for (TextureSlot* slot : {&texAlogo, &texAleft, &texAright, &texFlare, &texDirt5, &texDirt4,
+                              &texDirt3, &texDirt2, &texDirt})
+        ReleaseSlot(*slot);
+}
+
+void CreateSceneObjects() {
+    speckField = SpeckField::Create(600, 128, 3, 60);
+    tunnelParticles = ParticleArray::Create(160);
+    cloudParticles = ParticleArray::Create(100);
+}
+
+void ReleaseSceneObjects() {
     tunnelParticles->Release();
     tunnelParticles = nullptr;
-    // Not in the original release list; released here so that nothing outlives the run.
+    // The cloud's array is released here too, so that nothing outlives the run.
     cloudParticles->Release();
     cloudParticles = nullptr;
     speckField->Release();
     speckField = nullptr;
-    for (TextureSlot* slot : {&texAlogo, &texAleft, &texAright, &texFlare, &texDirt5, &texDirt4,
-                              &texDirt3, &texDirt2, &texDirt})
-        ReleaseSlot(*slot);
 }

@@ -6,3 +6,9 @@
 
 void LoadResources();
 void ReleaseResources();
+
+// What the loading makes besides the pictures: the speck field and the particle arrays; for runs
+// that play the timeline without loading.
+void CreateSceneObjects();
+// Releases them; ReleaseResources does it too.
+void ReleaseSceneObjects();

@@ -1,4 +1,4 @@
-#include "capture/CaptureOptions.h"
+#include "shell/CaptureOptions.h"
 #include "capture/CaptureStats.h"
 
 #include <gtest/gtest.h>

@@ -2,6 +2,7 @@
 // OpenGL is at the top of the PNG. OpenGL counts rows from the bottom, so a missing or a
 // doubled flip puts it at the bottom.
 #include "engine/mvx_WinAPI.h"
+#include "capture/FramePng.h"
 #include "platform/FrameCapture.h"
 #include "platform/GlApi.h"
 #include "shell/Program.h"

@@ -4,10 +4,9 @@
 #include "effects/RenderState.h"
 #include "effects/Tiles.h"
 #include "engine/ImageTexture.h"
-#include "engine/ParticleArray.h"
 #include "engine/Random.h"
-#include "engine/SpeckField.h"
 #include "shell/Program.h"
+#include "shell/Resources.h"
 #include "support/GlRecorder.h"
 #include "support/TestSlots.h"
 #include "timeline/Schedule.h"
@@ -117,9 +116,7 @@ struct DispatchTest : ::testing::Test {
 
     void SetUp() override {
         BuildCircleTables();
-        tunnelParticles = ParticleArray::Create(160);
-        cloudParticles = ParticleArray::Create(100);
-        speckField = SpeckField::Create(600, 128, 3, 60);
+        CreateSceneObjects();
         ResetRandom();
         ClearTimeline();
         BuildTimeline();
@@ -130,12 +127,7 @@ struct DispatchTest : ::testing::Test {
     }
     void TearDown() override {
         ClearTimeline();
-        tunnelParticles->Release();
-        tunnelParticles = nullptr;
-        cloudParticles->Release();
-        cloudParticles = nullptr;
-        speckField->Release();
-        speckField = nullptr;
+        ReleaseSceneObjects();
     }
 
     Labels Frame(int32_t t) {

@@ -4,12 +4,10 @@
 // through the real frame loop on a clock that jumps over one set-up span at a time.
 #include "effects/RenderState.h"
 #include "engine/ImageTexture.h"
-#include "engine/ParticleArray.h"
 #include "engine/Random.h"
-#include "engine/SpeckField.h"
-#include "engine/mvx_WinAPI.h"
 #include "platform/Sound.h"
 #include "shell/Program.h"
+#include "shell/ScriptedPlay.h"
 #include "support/GlRecorder.h"
 #include "support/TestSlots.h"
 #include "timeline/Schedule.h"
@@ -109,31 +107,10 @@ RunResult RunPresentationSkipping(Span skip) {
     BuildRingTables();
     // Entry 0 is never read; the entry past circleCos's end is usually circleSin[0].
     circleCos[0] = circleSin[0] = std::numeric_limits<double>::quiet_NaN();
-    speckField = SpeckField::Create(600, 128, 3, 60);
-    tunnelParticles = ParticleArray::Create(160);
-    cloudParticles = ParticleArray::Create(100);
-    ResetRandom();
-    ClearTimeline();
-    BuildTimeline();
-    PrepareFirstFrame();
-
     JumpingClock clock;
     clock.skip = skip;
-    SetSoundClock(&clock);
     FrameChecker checker(rec);
-    frameObserver = &checker;
-    running = true;
-    RunFrameLoop();
-    frameObserver = nullptr;
-    SetSoundClock(nullptr);
-
-    speckField->Release();
-    speckField = nullptr;
-    tunnelParticles->Release();
-    tunnelParticles = nullptr;
-    cloudParticles->Release();
-    cloudParticles = nullptr;
-    ClearTimeline();
+    PlayScripted(clock, checker);
     BuildCircleTables();
     return {checker.faults, checker.stages, checker.zeroBinds};
 }

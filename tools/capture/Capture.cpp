@@ -1,15 +1,13 @@
 // Renders the presentation headless on a virtual clock: frames to PNG, a video through ffmpeg,
 // or frame-time statistics per scene.
-#include "capture/CaptureOptions.h"
 #include "capture/CaptureStats.h"
-#include "capture/NullDrawing.h"
+#include "capture/FramePng.h"
 #include "capture/VideoPipe.h"
 #include "dialog/Settings.h"
 #include "engine/mvx_WinAPI.h"
 #include "platform/DataPath.h"
-#include "platform/FrameCapture.h"
-#include "platform/GlApi.h"
-#include "platform/Sound.h"
+#include "shell/CaptureOptions.h"
+#include "shell/CaptureSession.h"
 #include "shell/Program.h"
 
 #include <SDL_stdinc.h>
@@ -24,17 +22,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The playback position stands still during a frame and jumps to the next frame's time as soon
-// as the frame is done, so the pacing wait returns at once and every run gives the same frames.
-struct VirtualClock : SoundClock {
-    int32_t position = 0;
-    int32_t Position() override { return position; }
-};
-
-struct Capture : FrameObserver {
+struct Capture : CaptureSession {
     const CaptureOptions& options;
-    VirtualClock clock;
-    int64_t frame = 0;   // frames played from 0, drawn or not
     size_t nextTime = 0; // index into options.times
     int32_t firstDrawn = -1, lastDrawn = -1;
     VideoPipe video;
@@ -47,13 +36,13 @@ struct Capture : FrameObserver {
 
     // Every run plays the frames a full run plays, at the same positions: every 15 ms from 0,
     // or the video's frame times. Only which of them are drawn differs.
-    int32_t FrameTime(int64_t n) const {
+    int32_t FrameTime(int64_t n) const override {
         return options.mode == CaptureMode::Video ? VideoFrameTime(n, options.fps)
-                                                  : static_cast<int32_t>(n * framePacing);
+                                                  : CaptureSession::FrameTime(n);
     }
 
     // Frames from --from on are drawn; without --from, --times draws only the frames it writes.
-    bool Draws(int32_t t) const {
+    bool Draws(int32_t t) const override {
         if (t < options.from)
             return false;
         if (options.mode != CaptureMode::Frames || options.fromGiven)
@@ -61,24 +50,14 @@ struct Capture : FrameObserver {
         return nextTime < options.times.size() && t >= options.times[nextTime];
     }
 
-    // Called before each frame starts, with the clock at its position.
-    void PrepareFrame() {
-        if (!Draws(clock.position)) {
-            BeginNullDrawing();
-            return;
-        }
+    void Unmuted() override {
         if (firstDrawn < 0)
             stats.playedWithoutDrawingMs =
                 std::chrono::duration<double, std::milli>(Clock::now() - playStart).count();
-        if (NullDrawingActive()) {
-            EndNullDrawing();
-            lastFrameEnd = Clock::now();
-        }
+        lastFrameEnd = Clock::now();
     }
 
-    void FrameDrawn(int32_t t) override {
-        if (NullDrawingActive())
-            return;
+    void Drawn(int32_t t) override {
         if (firstDrawn < 0)
             firstDrawn = t;
         lastDrawn = t;
@@ -88,27 +67,20 @@ struct Capture : FrameObserver {
             SendVideoFrame(t);
     }
 
-    void FrameDone(int32_t t) override {
-        // The offscreen buffer swap does not wait for the renderer: without this, frames that
-        // nothing reads back queue up in memory.
-        if (!NullDrawingActive())
-            gl.glFinish();
-        if (options.mode == CaptureMode::Stats && !NullDrawingActive()) {
+    void Done(int32_t t) override {
+        if (options.mode == CaptureMode::Stats && lastDrawn == t) {
             const Clock::time_point now = Clock::now();
             stats.Add(t, std::chrono::duration<double, std::milli>(now - lastFrameEnd).count());
             lastFrameEnd = now;
         }
-        ++frame;
-        clock.position = FrameTime(frame);
         if (!error.empty() || (options.until >= 0 && t >= options.until))
             SendDestroy();
-        PrepareFrame();
     }
 
     void SaveRequestedFrames(int32_t t) {
         if (nextTime >= options.times.size() || options.times[nextTime] > t)
             return;
-        const std::vector<uint8_t> rgb = ReadFrameRgb(displayWidth, displayHeight);
+        const std::vector<uint8_t> rgb = ReadFrame();
         for (; nextTime < options.times.size() && options.times[nextTime] <= t; ++nextTime) {
             const std::string path =
                 options.outDir + "/frame-" + std::to_string(options.times[nextTime]) + ".png";
@@ -121,7 +93,7 @@ struct Capture : FrameObserver {
     }
 
     void SendVideoFrame(int32_t t) {
-        const std::vector<uint8_t> rgb = ReadFrameRgb(displayWidth, displayHeight);
+        const std::vector<uint8_t> rgb = ReadFrame();
         if (error.empty() && !video.Write(rgb.data(), rgb.size(), error))
             return;
         ShowProgress(t);
@@ -194,17 +166,12 @@ int main(int argc, char** argv) {
     fullscreen = false;
     musicEnabled = false;
     StartUpAfterDialog();
-    capture.clock.position = 0;
-    SetSoundClock(&capture.clock);
-    frameObserver = &capture;
     capture.playStart = capture.lastFrameEnd = Clock::now();
     capture.stats.startUpMs =
         std::chrono::duration<double, std::milli>(capture.playStart - started).count();
-    capture.PrepareFrame();
+    capture.Begin();
     RunFrameLoop();
-    EndNullDrawing();
-    frameObserver = nullptr;
-    SetSoundClock(nullptr);
+    capture.End();
     Shutdown();
 
     if (options.mode == CaptureMode::Video) {

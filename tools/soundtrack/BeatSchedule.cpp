@@ -7,13 +7,10 @@
 #include "effects/Tube.h"
 #include "effects/Urchin.h"
 #include "engine/ImageTexture.h"
-#include "engine/ParticleArray.h"
-#include "engine/Random.h"
-#include "engine/SpeckField.h"
-#include "engine/mvx_WinAPI.h"
 #include "nullgl/NullGl.h"
 #include "platform/Sound.h"
 #include "shell/Program.h"
+#include "shell/ScriptedPlay.h"
 #include "timeline/Schedule.h"
 #include "timeline/Timeline.h"
 
@@ -106,31 +103,10 @@ BeatClocks SimulateBeatClocks() {
     SetupRenderState(800, 600);
     BuildCircleTables();
     BuildRingTables();
-    speckField = SpeckField::Create(600, 128, 3, 60);
-    tunnelParticles = ParticleArray::Create(160);
-    cloudParticles = ParticleArray::Create(100);
-    ResetRandom();
-    ClearTimeline();
-    BuildTimeline();
-    PrepareFirstFrame();
-
     FrameClock clock;
     BeatRecorder recorder;
     recorder.clock = &clock;
-    SetSoundClock(&clock);
-    frameObserver = &recorder;
-    running = true;
-    RunFrameLoop();
-    frameObserver = nullptr;
-    SetSoundClock(nullptr);
-
+    PlayScripted(clock, recorder);
     ReleaseSlot(texDirt2);
-    speckField->Release();
-    speckField = nullptr;
-    tunnelParticles->Release();
-    tunnelParticles = nullptr;
-    cloudParticles->Release();
-    cloudParticles = nullptr;
-    ClearTimeline();
     return recorder.clocks;
 }

@@ -1,4 +1,4 @@
-#include "capture/NullDrawing.h"
+#include "platform/NullDrawing.h"
 
 #include "platform/GlApi.h"
 

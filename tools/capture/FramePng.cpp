@@ -1,4 +1,4 @@
-#include "platform/FrameCapture.h"
+#include "capture/FramePng.h"
 
 #include <cstdio>
 #include <png.h>

@@ -1,4 +1,4 @@
-#include "capture/CaptureOptions.h"
+#include "shell/CaptureOptions.h"
 
 #include <algorithm>
 #include <cstdlib>

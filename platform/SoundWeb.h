@@ -1,0 +1,7 @@
+// What the browser's sound back end adds to the sound module: the user gesture that lets a page
+// start audio.
+#pragma once
+
+// A click on the page's element `elementId` makes (or resumes) the back end's audio output,
+// when the check box `checkBoxId` is checked at that moment.
+void SoundStartOnClick(const char* elementId, const char* checkBoxId);

@@ -1,0 +1,27 @@
+// When the next frame starts: the rules the desktop's and the page's frame loops share.
+#pragma once
+
+#include <cstdint>
+
+constexpr int32_t framePacing = 15; // ms between frame starts at the earliest
+
+// The next frame starts once the position has reached the last frame's time + framePacing.
+bool NextFrameDue(int32_t lastFrameTime, int32_t position);
+
+// Watches a position for standing still: a device that stopped never reaches the next frame.
+struct StallWatch {
+    int32_t lastPosition;
+    double lastMoveMs; // monotonic time at which the position last changed
+};
+StallWatch WatchForStall(int32_t position, double nowMs);
+// Takes a new reading; false once the position has stood still for longer than `limitMs`.
+bool PositionMoves(StallWatch& watch, int32_t position, double nowMs, double limitMs);
+
+// Waits until the frame after the one at `t` is due, reading the music's position. `pause`
+// lets time pass between two readings (nothing: a poll; the page: the browser's next frame).
+// `lastRead` is the position already read after the frame. False when the next frame will not
+// come: the stream has ended, or its position stood still for `stallLimitMs`.
+bool AwaitFrameAfter(int32_t t, int32_t lastRead, double stallLimitMs, void (*pause)());
+
+// Monotonic milliseconds, for the stall limit.
+double MonotonicMs();

@@ -1,0 +1,23 @@
+#include "shell/ScriptedPlay.h"
+
+#include "engine/Random.h"
+#include "engine/mvx_WinAPI.h"
+#include "shell/Resources.h"
+#include "timeline/Schedule.h"
+#include "timeline/Timeline.h"
+
+void PlayScripted(SoundClock& clock, FrameObserver& observer) {
+    CreateSceneObjects();
+    ResetRandom();
+    ClearTimeline();
+    BuildTimeline();
+    PrepareFirstFrame();
+    SetSoundClock(&clock);
+    frameObserver = &observer;
+    running = true;
+    RunFrameLoop();
+    frameObserver = nullptr;
+    SetSoundClock(nullptr);
+    ReleaseSceneObjects();
+    ClearTimeline();
+}
