@@ -3,6 +3,8 @@
 
 // Returns once the browser has painted its next frame; the page stays responsive meanwhile.
 void AwaitAnimationFrame();
-// Whether SwapDisplayBuffers waits for the next frame (the presentation) or only lets the
-// browser in now and then (capture mode, which plays faster than real time).
-void SetSwapWaitsForAnimationFrame(bool waits);
+// What SwapDisplayBuffers does besides presenting: wait for the browser's next frame (the
+// loading screen), let the browser in now and then (capture mode, which plays faster than real
+// time), or nothing (the frame loop, which awaits the browser's frames itself).
+enum class SwapPacing { AnimationFrame, NowAndThen, Never };
+void SetSwapPacing(SwapPacing pacing);

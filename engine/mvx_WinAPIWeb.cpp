@@ -18,7 +18,7 @@ namespace {
 
 const char* const moduleCaption = "mvx_WinAPI";
 EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
-bool swapWaits = true;
+SwapPacing swapPacing = SwapPacing::AnimationFrame;
 double lastYield = 0;
 
 // Key presses wait in a queue until the frame loop takes them, as window messages do.
@@ -162,9 +162,9 @@ void SendDestroy() {
 bool SwapDisplayBuffers() {
     if (context <= 0)
         return true;
-    if (swapWaits)
+    if (swapPacing == SwapPacing::AnimationFrame)
         OstrelAwaitFrame();
-    else
+    else if (swapPacing == SwapPacing::NowAndThen)
         YieldNowAndThen();
     return !emscripten_is_webgl_context_lost(context);
 }
@@ -173,6 +173,6 @@ void AwaitAnimationFrame() {
     OstrelAwaitFrame();
 }
 
-void SetSwapWaitsForAnimationFrame(bool waits) {
-    swapWaits = waits;
+void SetSwapPacing(SwapPacing pacing) {
+    swapPacing = pacing;
 }

@@ -7,7 +7,6 @@
 #include "shell/CaptureOptions.h"
 #include "shell/CaptureSession.h"
 #include "shell/Program.h"
-#include "shell/ProgramWeb.h"
 
 #include <emscripten.h>
 
@@ -92,12 +91,13 @@ void RunCapture() {
     screenHeight = options.height;
     fullscreen = false;
     musicEnabled = false;
-    SetSwapWaitsForAnimationFrame(false);
+    SetSwapPacing(SwapPacing::NowAndThen);
     StartUpAfterDialog();
     Capture capture;
     capture.time = options.times[0];
+    // The capture tool's own loop: on the virtual clock every frame is due at once.
     capture.Begin();
-    RunWebFrameLoop();
+    RunFrameLoop();
     capture.End();
     Shutdown();
     if (capture.rgb.empty())

@@ -104,19 +104,23 @@ const char* SoundErrorText(int32_t code) {
 int32_t RunOneFrame() {
     PumpOneMessage();
     const int32_t t = SoundStreamGetTime(soundStream);
+    RunFrameAt(t, true);
+    return t;
+}
+
+void RunFrameAt(int32_t t, bool present) {
     demoTime = t;
     gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DrawPhase(t);
     if (frameObserver)
         frameObserver->FrameDrawn(t);
-    if (!SwapDisplayBuffers())
+    if (present && !SwapDisplayBuffers())
         ReportFatal("mvxSwapBuffers", "Could not swap buffers!");
     AdvancePhase(t);
     if (t >= presentationEnd)
         SendDestroy();
     if (frameObserver)
         frameObserver->FrameDone(t);
-    return t;
 }
 
 void BindPlatform() {

@@ -37,6 +37,9 @@ void StartUpAfterDialog();
 // One frame: a window event, the position, drawing, presenting, the state for the next frames.
 // Returns the frame's time; clears `running` once the presentation is over.
 int32_t RunOneFrame();
+// The frame at t without the event and the position: drawing, presenting (unless `present` is
+// false), the state for the next frames.
+void RunFrameAt(int32_t t, bool present);
 // The desktop loop: runs frames until `running` is false, waiting for each to be due. A
 // position that stands still for `stallLimit` (a device that stopped) ends the presentation.
 void RunFrameLoop(std::chrono::milliseconds stallLimit = std::chrono::seconds(2));

@@ -4,18 +4,46 @@
 #include "engine/mvx_WinAPI.h"
 #include "platform/Sound.h"
 #include "shell/FramePacing.h"
+#include "shell/FrameSteps.h"
 #include "shell/Program.h"
+
+#include <emscripten.h>
 
 namespace {
 
 constexpr double stallLimitMs = 2000;
 
+// What the loop has done, for tests and the curious (window.ostrelStats); a test's
+// Module.ostrelFrameDrawn sees each drawn frame while its pixels are still in the canvas.
+// clang-format off
+EM_JS(void, OstrelPublishSteps, (double run, double drawn, int lastDrawn, bool newFrame), {
+    window.ostrelStats = {framesRun : run, framesDrawn : drawn, lastDrawnTime : lastDrawn};
+    if (newFrame && Module.ostrelFrameDrawn)
+        Module.ostrelFrameDrawn(lastDrawn);
+});
+// clang-format on
+
 } // namespace
 
 void RunWebFrameLoop() {
-    do {
-        const int32_t t = RunOneFrame();
-        if (!AwaitFrameAfter(t, SoundStreamGetTime(soundStream), stallLimitMs, AwaitAnimationFrame))
+    // The loop awaits the browser's frames itself; a step's swap only presents.
+    SetSwapPacing(SwapPacing::Never);
+    FrameSteps steps;
+    StallWatch watch = WatchForStall(SoundStreamGetTime(soundStream), MonotonicMs());
+    while (running) {
+        const int32_t heard = SoundStreamGetTime(soundStream);
+        if (!PositionMoves(watch, heard, MonotonicMs(), stallLimitMs)) {
             SendDestroy();
-    } while (running);
+            break;
+        }
+        const int64_t drawnBefore = steps.drawn;
+        RunDueSteps(steps, heard);
+        OstrelPublishSteps(double(steps.run), double(steps.drawn), steps.lastDrawn,
+                           steps.drawn != drawnBefore);
+        // Every step up to the end has run.
+        if (SoundStreamEnded(soundStream))
+            SendDestroy();
+        if (running)
+            AwaitAnimationFrame();
+    }
 }

@@ -1,7 +1,8 @@
 // The frame loop in the browser.
 #pragma once
 
-// Runs frames until `running` is false. Between frames it awaits the browser's next frame
-// until the position is due; it never busy-waits. A stream that has ended, or a position that
-// stood still for two seconds, ends the presentation as the desktop's wait does.
+// Runs frames until `running` is false: at each of the browser's frames, the steps of 15 ms the
+// heard position has passed, the last of them drawn (FrameSteps.h); it never busy-waits. A
+// stream that has ended, or a position that stood still for two seconds, ends the presentation
+// as the desktop's wait does.
 void RunWebFrameLoop();

@@ -29,7 +29,8 @@ function startServer(folder) {
     });
 }
 
-async function launchBrowser() {
+// `extraArgs`: more Chromium switches (e.g. another frame rate for the page).
+async function launchBrowser(extraArgs = []) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ostrel-chromium-'));
     const browser = await puppeteer.launch({
         executablePath: chromiumPath,
@@ -39,7 +40,7 @@ async function launchBrowser() {
         args: ['--headless', '--no-sandbox', '--disable-gpu', '--use-angle=swiftshader',
                '--enable-unsafe-swiftshader', '--disable-quic', '--no-first-run',
                '--disable-background-networking', '--disable-component-update', '--disable-sync',
-               `--user-data-dir=${profile}`],
+               `--user-data-dir=${profile}`, ...extraArgs],
     });
     browser.ostrelProfile = profile;
     return browser;
@@ -111,13 +112,14 @@ async function psnr(page, pngA, pngB) {
     }, decode, Buffer.from(pngA).toString('base64'), Buffer.from(pngB).toString('base64'));
 }
 
-// Runs a test body with a server for `site` and a browser; reports and sets the exit code.
-async function run(name, site, body) {
+// Runs a test body with a server for `site` and a browser (started with `extraArgs`); reports
+// and sets the exit code.
+async function run(name, site, body, extraArgs = []) {
     let server = null, browser = null;
     try {
         const started = await startServer(site);
         server = started.server;
-        browser = await launchBrowser();
+        browser = await launchBrowser(extraArgs);
         await body(browser, started.url);
         console.log(`${name}: passed`);
     } catch (error) {

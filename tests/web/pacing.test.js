@@ -1,0 +1,93 @@
+// The page runs the frames a desktop runs, on 15 ms steps of the heard position, at any frame
+// rate of the browser: 10 s of music run 667 +- 10 frames (window.ostrelStats), at the
+// browser's usual rate and with its frame-rate limit off; and the frame the page draws for a t is
+// the frame its capture mode draws for that t.
+// usage: node pacing.test.js SITE_FOLDER
+'use strict';
+
+const {openPage, psnr, run, check} = require('./lib.js');
+
+const site = process.argv[2];
+const size = '640x480';
+
+// Starts the presentation windowed at 640 x 480 with music; resolves with the ms from Go! to the
+// first frame of the presentation.
+async function start(page) {
+    await page.waitForSelector('#dialog:not([hidden]) #go', {timeout: 60000});
+    await page.select('#resolution', '640 x 480');
+    await page.click('#fullscreen');
+    // The first drawn frame at or after 5 s, read from the canvas while it is still there.
+    await page.evaluate(() => {
+        Module.ostrelFrameDrawn = (t) => {
+            if (t >= 5000 && !window.ostrelLiveFrame)
+                window.ostrelLiveFrame = {t, png: Module.canvas.toDataURL('image/png')};
+        };
+    });
+    const go = Date.now();
+    await page.click('#go');
+    await page.waitForFunction(() => window.ostrelStats?.framesDrawn > 0,
+                               {timeout: 60000, polling: 'raf'});
+    return Date.now() - go;
+}
+
+// The heard position in ms as the page's clock reads it, and the frames run so far.
+function sample(page) {
+    return page.evaluate(() => {
+        const sound = Object.values(Module.ostrelSounds || {})[0];
+        const context = Module.ostrelAudio;
+        if (!context || !sound || !sound.source)
+            return null;
+        return {ms: (context.currentTime - (context.outputLatency || 0) - sound.start) * 1000,
+                run: window.ostrelStats.framesRun, drawn: window.ostrelStats.framesDrawn};
+    });
+}
+
+async function waitForPosition(page, ms) {
+    const deadline = Date.now() + 120000;
+    for (;;) {
+        const now = await sample(page);
+        if (now && now.ms >= ms)
+            return now;
+        check(Date.now() < deadline, `the music did not reach ${ms} ms`);
+        await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+}
+
+async function pngOf(dataUrl) {
+    return Buffer.from(dataUrl.replace(/^data:image\/png;base64,/, ''), 'base64');
+}
+
+function pacing(name, extraArgs) {
+    return run(`web pacing (${name})`, site, async (browser, url) => {
+        const {page, errors} = await openPage(browser, url);
+        const startMs = await start(page);
+        console.log(`${name}: Go! to the first frame ${startMs} ms`);
+        const from = await waitForPosition(page, 3000);
+        const to = await waitForPosition(page, from.ms + 10000);
+        const steps = Math.round((to.ms - from.ms) / 15);
+        const run = to.run - from.run;
+        console.log(`${name}: ${(to.ms - from.ms).toFixed(0)} ms of music ran ${run} frames ` +
+                    `(${steps} steps of 15 ms), ${to.drawn - from.drawn} drawn`);
+        check(Math.abs(run - 667 * (to.ms - from.ms) / 10000) <= 10,
+              `${run} frames in ${(to.ms - from.ms).toFixed(0)} ms of music`);
+
+        const live = await page.evaluate(() => window.ostrelLiveFrame);
+        check(live, 'no frame drawn after 5 s');
+        await page.keyboard.press('Escape');
+        await page.waitForSelector('#ended:not([hidden])', {timeout: 10000});
+        check(errors.length == 0, `console errors: ${JSON.stringify(errors)}`);
+
+        const capture = await openPage(browser, `${url}?capture=${live.t}&size=${size}`);
+        await capture.page.waitForFunction(() => document.title == 'captured',
+                                           {timeout: 240000, polling: 250});
+        const captured = await capture.page.evaluate(() => window.ostrelCapturedFrame);
+        const db = await psnr(capture.page, await pngOf(live.png), await pngOf(captured));
+        console.log(`${name}: the frame at ${live.t} ms against capture mode: ${db} dB`);
+        check(db == Infinity, `the page's frame at ${live.t} ms is not capture mode's (${db} dB)`);
+    }, extraArgs);
+}
+
+(async () => {
+    await pacing('usual frame rate', []);
+    await pacing('no frame-rate limit', ['--disable-frame-rate-limit', '--disable-gpu-vsync']);
+})();
