@@ -20,3 +20,5 @@ void RotateMatrix(Matrix4& m, float angle, float x, float y, float z);
 void PerspectiveMatrix(double out[16], double fovy, double aspect, double zNear, double zFar);
 // a * b with b given in double, rounded to float first as glMultMatrixd does.
 Matrix4 MultiplyByDoubles(const Matrix4& a, const double b[16]);
+// m * (x, y, z, 1) into out[0..3], summed in double and rounded once.
+void TransformPoint(const Matrix4& m, float x, float y, float z, float out[4]);
