@@ -260,13 +260,9 @@ void APIENTRY End() {
 void APIENTRY Vertex3f(GLfloat x, GLfloat y, GLfloat z) {
     if (!collecting)
         return;
-    float clip[4];
-    TransformPoint(CombinedMatrix(), x, y, z, clip);
-    current.x = clip[0];
-    current.y = clip[1];
-    current.z = clip[2];
-    current.w = clip[3];
-    vertices.push_back(current);
+    const ClipPoint p = TransformPoint(CombinedMatrix(), x, y, z);
+    vertices.push_back(
+        {p.x, p.y, p.z, p.w, current.r, current.g, current.b, current.a, current.s, current.t});
 }
 
 // No lighting is ever on, so normals change nothing drawn.

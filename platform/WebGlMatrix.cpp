@@ -57,10 +57,3 @@ Matrix4 MultiplyByDoubles(const Matrix4& a, const double b[16]) {
         single.m[i] = static_cast<float>(b[i]);
     return MultiplyMatrices(a, single);
 }
-
-void TransformPoint(const Matrix4& m, float x, float y, float z, float out[4]) {
-    for (int row = 0; row < 4; ++row)
-        out[row] = static_cast<float>(static_cast<double>(m.m[row]) * x +
-                                      static_cast<double>(m.m[4 + row]) * y +
-                                      static_cast<double>(m.m[8 + row]) * z + m.m[12 + row]);
-}
