@@ -6,19 +6,21 @@
 #include "effects/Urchin.h"
 #include "timeline/Timeline.h"
 
-void PlayUrchinFrames(benchmark::State& state) {
+void PlayUrchinFrames(benchmark::State& state, void (*present)()) {
     BuildCircleTables();
     sceneStage = 51;
     demoTime = 219400;
     UrchinSceneStart();
     for (auto _ : state) {
         DrawUrchin();
+        if (present)
+            present();
         UrchinUpdate();
         demoTime += 15;
     }
 }
 
-void PlayTubeFrames(benchmark::State& state) {
+void PlayTubeFrames(benchmark::State& state, void (*present)()) {
     BuildCircleTables();
     BuildRingTables();
     sceneStage = 61;
@@ -26,6 +28,8 @@ void PlayTubeFrames(benchmark::State& state) {
     TubeSceneStart();
     for (auto _ : state) {
         DrawTube();
+        if (present)
+            present();
         TubeUpdate();
         demoTime += 15;
     }

@@ -158,10 +158,12 @@ void SendDestroy() {
     running = false;
 }
 
-// A lost context can no longer present anything.
+// The browser shows what was drawn when the page next yields: the backend's gathered draws go
+// first. A lost context can no longer present anything.
 bool SwapDisplayBuffers() {
     if (context <= 0)
         return true;
+    WebGlBackendFlush();
     if (swapPacing == SwapPacing::AnimationFrame)
         OstrelAwaitFrame();
     else if (swapPacing == SwapPacing::NowAndThen)

@@ -55,10 +55,6 @@ WebGlSink BrowserSink() {
     sink.getUniformLocation = [](GLuint program, const char* name) {
         return glGetUniformLocation(program, name);
     };
-    sink.uniformMatrix4fv = [](GLint location, GLsizei count, GLboolean transpose,
-                               const GLfloat* value) {
-        glUniformMatrix4fv(location, count, transpose, value);
-    };
     sink.uniform1f = [](GLint location, GLfloat value) { glUniform1f(location, value); };
     sink.genBuffers = [](GLsizei n, GLuint* buffers) { glGenBuffers(n, buffers); };
     sink.bindBuffer = [](GLenum target, GLuint buffer) { glBindBuffer(target, buffer); };

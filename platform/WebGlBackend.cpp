@@ -7,21 +7,24 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <unordered_map>
 
 namespace {
 
+// Positions arrive in clip space: the backend transforms them, so one draw can hold vertices
+// drawn under many matrices.
 const char* const vertexShader = R"(
-attribute vec3 position;
+attribute vec4 position;
 attribute vec4 colour;
 attribute vec2 texCoord;
-uniform mat4 matrix;
 varying vec4 vColour;
 varying vec2 vTexCoord;
 void main() {
     vColour = colour;
     vTexCoord = texCoord;
-    gl_Position = matrix * vec4(position, 1.0);
+    gl_Position = position;
+    gl_PointSize = 1.0;
 }
 )";
 
@@ -51,28 +54,53 @@ struct TextureState {
     GLint minFilter = GL_NEAREST_MIPMAP_LINEAR;
 };
 
+// What one draw of the batch shares: its list mode and the texture it samples (0: none).
+struct BatchKey {
+    GLenum mode = webGlNoList;
+    GLuint texture = 0;
+    bool operator==(const BatchKey&) const = default;
+};
+
+// The capabilities WebGL has; texturing is the shader's and the rest is never used.
+constexpr GLenum webGlCapabilities[] = {GL_BLEND, GL_DEPTH_TEST, GL_CULL_FACE, GL_SCISSOR_TEST,
+                                        GL_DITHER};
+constexpr size_t capabilityCount = std::size(webGlCapabilities);
+// WebGL state last sent; `unknown` until the first call sends it.
+constexpr GLenum unknown = 0xFFFFFFFF;
+
+// A batch that grows past this many vertices is drawn at once, so memory stays bounded.
+constexpr size_t batchLimit = 1 << 16;
+
 WebGlSink sink;
 
 // GL state kept on the CPU.
 Matrix4 modelView, projection, textureMatrix;
 Matrix4* currentMatrix = &modelView;
-bool matrixSent = false;
+Matrix4 combined; // projection * model view
+bool combinedValid = false;
 WebGlVertex current;
 bool texturing = false;
-float texturedSent = -1;
 bool edgesOnly = false;
 GLint packAlignment = 4, unpackAlignment = 4;
 std::unordered_map<GLuint, TextureState> textures;
 GLuint boundTexture = 0;
 
+// WebGL's state as sent; a call that would not change it is not sent and draws nothing early.
+GLenum capabilitySent[capabilityCount];
+GLenum blendSent[2], depthFuncSent;
+GLint viewportSent[4];
+float texturedSent = -1;
+
 // Resources in the current WebGL context.
 GLuint program = 0;
-GLint matrixLocation = -1, texturedLocation = -1;
+GLint texturedLocation = -1;
 
-// The glBegin/glEnd pair being collected; the vectors keep their capacity between draws.
+// The glBegin/glEnd pair being collected (in clip space), and the batch of pairs not yet drawn;
+// the vectors keep their capacity between frames.
 GLenum primitiveMode = 0;
 bool collecting = false;
-std::vector<WebGlVertex> vertices, assembled;
+std::vector<WebGlVertex> vertices, batch;
+BatchKey batchKey;
 std::vector<uint8_t> pixelScratch;
 
 bool IsMipmapFilter(GLint filter) {
@@ -100,26 +128,26 @@ bool SamplesTexture() {
     return found != textures.end() && Complete(found->second);
 }
 
-void SendDrawState() {
-    if (!matrixSent) {
-        const Matrix4 combined = MultiplyMatrices(projection, modelView);
-        sink.uniformMatrix4fv(matrixLocation, 1, GL_FALSE, combined.m);
-        matrixSent = true;
-    }
-    const float textured = SamplesTexture() ? 1.0f : 0.0f;
+// Draws the batch; everything that changes what the batch draws, or must see it, calls this
+// first.
+void Flush() {
+    if (batch.empty())
+        return;
+    const float textured = batchKey.texture != 0 ? 1.0f : 0.0f;
     if (textured != texturedSent) {
         sink.uniform1f(texturedLocation, textured);
         texturedSent = textured;
     }
+    sink.bufferData(GL_ARRAY_BUFFER, static_cast<ptrdiff_t>(batch.size() * sizeof(WebGlVertex)),
+                    batch.data(), GL_STREAM_DRAW);
+    sink.drawArrays(batchKey.mode, 0, static_cast<GLsizei>(batch.size()));
+    batch.clear();
 }
 
-void Draw(const WebGlPrimitive& primitive) {
-    if (primitive.count == 0)
-        return;
-    SendDrawState();
-    sink.bufferData(GL_ARRAY_BUFFER, static_cast<ptrdiff_t>(primitive.count * sizeof(WebGlVertex)),
-                    primitive.first, GL_STREAM_DRAW);
-    sink.drawArrays(primitive.mode, 0, static_cast<GLsizei>(primitive.count));
+// The batch's texture is the bound one: binding another, or changing this one, draws it first.
+void FlushIfSampling() {
+    if (batchKey.texture != 0)
+        Flush();
 }
 
 GLuint CompileShader(GLenum type, const char* text) {
@@ -145,7 +173,6 @@ void MakeProgram() {
         std::fprintf(stderr, "WebGL shader program: %s\n", log);
     }
     sink.useProgram(program);
-    matrixLocation = sink.getUniformLocation(program, "matrix");
     texturedLocation = sink.getUniformLocation(program, "textured");
 }
 
@@ -158,7 +185,7 @@ void MakeVertexBuffer() {
         GLuint index;
         GLint size;
         size_t offset;
-    } attributes[] = {{webGlPosition, 3, offsetof(WebGlVertex, x)},
+    } attributes[] = {{webGlPosition, 4, offsetof(WebGlVertex, x)},
                       {webGlColour, 4, offsetof(WebGlVertex, r)},
                       {webGlTexCoord, 2, offsetof(WebGlVertex, s)}};
     for (const auto& a : attributes) {
@@ -171,20 +198,33 @@ void MakeVertexBuffer() {
 void ResetState() {
     modelView = projection = textureMatrix = IdentityMatrix();
     currentMatrix = &modelView;
-    matrixSent = false;
-    current = {0, 0, 0, 1, 1, 1, 1, 0, 0};
+    combinedValid = false;
+    current = {0, 0, 0, 1, 1, 1, 1, 1, 0, 0};
     texturing = false;
-    texturedSent = -1;
     edgesOnly = false;
     packAlignment = unpackAlignment = 4;
     textures.clear();
     boundTexture = 0;
+    std::fill(std::begin(capabilitySent), std::end(capabilitySent), unknown);
+    blendSent[0] = blendSent[1] = depthFuncSent = unknown;
+    std::fill(std::begin(viewportSent), std::end(viewportSent), -1);
+    texturedSent = -1;
     collecting = false;
     vertices.clear();
+    batch.clear();
+    batchKey = BatchKey{};
 }
 
 void MatrixChanged() {
-    matrixSent = false;
+    combinedValid = false;
+}
+
+const Matrix4& CombinedMatrix() {
+    if (!combinedValid) {
+        combined = MultiplyMatrices(projection, modelView);
+        combinedValid = true;
+    }
+    return combined;
 }
 
 float Clamped(GLfloat value) {
@@ -199,20 +239,30 @@ void APIENTRY Begin(GLenum mode) {
     vertices.clear();
 }
 
+// The pair joins the batch when it draws the same kind of list with the same texture.
 void APIENTRY End() {
     if (!collecting)
         return;
     collecting = false;
-    Draw(AssemblePrimitive(primitiveMode, edgesOnly, vertices, assembled));
+    const BatchKey key{WebGlListMode(primitiveMode, edgesOnly),
+                       SamplesTexture() ? boundTexture : 0};
+    if (key.mode == webGlNoList)
+        return;
+    if (key != batchKey)
+        Flush();
+    batchKey = key;
+    AppendPrimitives(primitiveMode, edgesOnly, vertices, batch);
+    if (batch.size() >= batchLimit)
+        Flush();
 }
 
+// No matrix may change inside a pair, so each vertex is transformed as it comes.
 void APIENTRY Vertex3f(GLfloat x, GLfloat y, GLfloat z) {
     if (!collecting)
         return;
-    current.x = x;
-    current.y = y;
-    current.z = z;
-    vertices.push_back(current);
+    const ClipPoint p = TransformPoint(CombinedMatrix(), x, y, z);
+    vertices.push_back(
+        {p.x, p.y, p.z, p.w, current.r, current.g, current.b, current.a, current.s, current.t});
 }
 
 // No lighting is ever on, so normals change nothing drawn.
@@ -256,7 +306,12 @@ void APIENTRY Rotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
 }
 
 void APIENTRY Viewport(GLint x, GLint y, GLsizei w, GLsizei h) {
+    const GLint wanted[4] = {x, y, w, h};
+    if (std::equal(wanted, wanted + 4, viewportSent))
+        return;
+    Flush();
     sink.viewport(x, y, w, h);
+    std::copy(wanted, wanted + 4, viewportSent);
 }
 
 // WebGL shades smoothly and has no hints for perspective.
@@ -272,35 +327,56 @@ void APIENTRY ClearDepth(GLclampd depth) {
 }
 
 void APIENTRY Clear(GLbitfield mask) {
+    Flush();
     sink.clear(mask);
 }
 
 void APIENTRY DepthFunc(GLenum func) {
+    if (func == depthFuncSent)
+        return;
+    Flush();
     sink.depthFunc(func);
+    depthFuncSent = func;
 }
 
 void APIENTRY BlendFunc(GLenum sfactor, GLenum dfactor) {
+    if (sfactor == blendSent[0] && dfactor == blendSent[1])
+        return;
+    Flush();
     sink.blendFunc(sfactor, dfactor);
+    blendSent[0] = sfactor;
+    blendSent[1] = dfactor;
 }
 
-// Capabilities WebGL has go through; texturing is the shader's; the rest is never used.
-bool WebGlCapability(GLenum cap) {
-    return cap == GL_BLEND || cap == GL_DEPTH_TEST || cap == GL_CULL_FACE ||
-           cap == GL_SCISSOR_TEST || cap == GL_DITHER;
+void SetCapability(GLenum cap, bool on) {
+    const GLenum* found =
+        std::find(std::begin(webGlCapabilities), std::end(webGlCapabilities), cap);
+    if (found == std::end(webGlCapabilities))
+        return;
+    GLenum& sent = capabilitySent[found - webGlCapabilities];
+    if (sent == static_cast<GLenum>(on))
+        return;
+    Flush();
+    if (on)
+        sink.enable(cap);
+    else
+        sink.disable(cap);
+    sent = on;
 }
 
+// Texturing is the shader's and decides which batch a pair joins.
 void APIENTRY Enable(GLenum cap) {
     if (cap == GL_TEXTURE_2D)
         texturing = true;
-    else if (WebGlCapability(cap))
-        sink.enable(cap);
+    else
+        SetCapability(cap, true);
 }
 
 void APIENTRY Disable(GLenum cap) {
     if (cap == GL_TEXTURE_2D)
         texturing = false;
-    else if (WebGlCapability(cap))
-        sink.disable(cap);
+    else
+        SetCapability(cap, false);
 }
 
 // The program sets both faces alike; points are never asked for.
@@ -316,6 +392,7 @@ void APIENTRY GenTextures(GLsizei n, GLuint* names) {
 }
 
 void APIENTRY DeleteTextures(GLsizei n, const GLuint* names) {
+    FlushIfSampling();
     sink.deleteTextures(n, names);
     for (GLsizei i = 0; i < n; ++i) {
         textures.erase(names[i]);
@@ -325,8 +402,9 @@ void APIENTRY DeleteTextures(GLsizei n, const GLuint* names) {
 }
 
 void APIENTRY BindTexture(GLenum target, GLuint name) {
-    if (target != GL_TEXTURE_2D)
+    if (target != GL_TEXTURE_2D || name == boundTexture)
         return;
+    FlushIfSampling();
     sink.bindTexture(target, name);
     boundTexture = name;
     if (name != 0)
@@ -347,6 +425,7 @@ void APIENTRY TexImage2D(GLenum target, GLint level, GLint internalFormat, GLsiz
 }
 
 void APIENTRY TexParameteri(GLenum target, GLenum pname, GLint param) {
+    FlushIfSampling();
     sink.texParameteri(target, pname, param);
     if (pname == GL_TEXTURE_MIN_FILTER && boundTexture != 0)
         textures[boundTexture].minFilter = param;
@@ -364,6 +443,7 @@ void APIENTRY ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum
                          GLenum type, GLvoid* pixels) {
     if (type != GL_UNSIGNED_BYTE || width <= 0 || height <= 0)
         return;
+    Flush();
     if (format == GL_RGBA && packAlignment <= 4) {
         sink.readPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
         return;
@@ -379,6 +459,7 @@ void APIENTRY ReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum
 void APIENTRY ReadBuffer(GLenum) {}
 
 void APIENTRY Finish() {
+    Flush();
     sink.finish();
 }
 
@@ -415,6 +496,7 @@ bool ReadCallerPixels(const void* pixels, int width, int height, GLenum format, 
 }
 
 void UploadTextureLevel(GLint level, int components, int width, int height, const uint8_t* pixels) {
+    FlushIfSampling();
     const GLenum format = WebGlFormat(components);
     sink.texImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(format), width, height, 0, format,
                     GL_UNSIGNED_BYTE, pixels);
@@ -464,6 +546,10 @@ void InstallWebGlBackend(GlTable& table, const WebGlSink& webGl) {
     table.glGetString = GetString;
     FillWebGlGlu(table);
     ResetState();
+}
+
+void WebGlBackendFlush() {
+    Flush();
 }
 
 void WebGlBackendContextCreated() {

@@ -1,5 +1,6 @@
-// The program's GL 1.1 and GLU calls carried out over WebGL 1: immediate mode collected per
-// glBegin/glEnd and drawn at once, matrices kept on the CPU, texture times colour in one shader.
+// The program's GL 1.1 and GLU calls carried out over WebGL 1: immediate mode transformed on the
+// CPU, where the matrices are kept, and consecutive glBegin/glEnd pairs that draw alike gathered
+// into one draw; texture times colour in one shader. WebGL state is sent only when it changes.
 // Nothing here includes a browser header: the WebGL calls come through a WebGlSink, so tests
 // can record what would reach WebGL.
 #pragma once
@@ -22,8 +23,6 @@ struct WebGlSink {
     void (*getProgramInfoLog)(GLuint program, GLsizei size, GLsizei* length, char* log);
     void (*useProgram)(GLuint program);
     GLint (*getUniformLocation)(GLuint program, const char* name);
-    void (*uniformMatrix4fv)(GLint location, GLsizei count, GLboolean transpose,
-                             const GLfloat* value);
     void (*uniform1f)(GLint location, GLfloat value);
     void (*genBuffers)(GLsizei n, GLuint* buffers);
     void (*bindBuffer)(GLenum target, GLuint buffer);
@@ -64,3 +63,7 @@ void InstallWebGlBackend(GlTable& table, const WebGlSink& sink);
 // A new WebGL context is current: the backend makes its shader program and vertex buffer in it
 // and starts from OpenGL's initial state (identity matrices, white, no textures).
 void WebGlBackendContextCreated();
+
+// Draws what the backend has gathered; the display calls it before it presents a frame.
+// Clearing, reading pixels and glFinish do so themselves.
+void WebGlBackendFlush();

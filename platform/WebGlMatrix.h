@@ -20,3 +20,16 @@ void RotateMatrix(Matrix4& m, float angle, float x, float y, float z);
 void PerspectiveMatrix(double out[16], double fovy, double aspect, double zNear, double zFar);
 // a * b with b given in double, rounded to float first as glMultMatrixd does.
 Matrix4 MultiplyByDoubles(const Matrix4& a, const double b[16]);
+struct ClipPoint {
+    float x, y, z, w;
+};
+
+// m * (x, y, z, 1), summed in double and rounded once. Inline: it runs for every vertex.
+inline ClipPoint TransformPoint(const Matrix4& m, float x, float y, float z) {
+    const auto row = [&](int r) {
+        return static_cast<float>(static_cast<double>(m.m[r]) * x +
+                                  static_cast<double>(m.m[4 + r]) * y +
+                                  static_cast<double>(m.m[8 + r]) * z + m.m[12 + r]);
+    };
+    return {row(0), row(1), row(2), row(3)};
+}

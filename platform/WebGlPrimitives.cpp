@@ -44,6 +44,7 @@ template <typename Emit> void SplitPolygons(GLenum mode, size_t n, Emit emit) {
                 emit(i + 1, i, i + 2, allEdges);
         break;
     case GL_TRIANGLE_FAN:
+    case GL_POLYGON: // convex: the fan of its first vertex fills it
         for (size_t i = 1; i + 1 < n; ++i)
             emit(0, i, i + 1, allEdges);
         break;
@@ -76,27 +77,50 @@ void PolygonOutline(const Vertices& v, Vertices& out) {
         Line(v, i, (i + 1) % v.size(), out);
 }
 
+void SplitLines(GLenum mode, const Vertices& v, Vertices& out) {
+    const size_t n = v.size();
+    if (mode == GL_LINES) {
+        for (size_t i = 0; i + 1 < n; i += 2)
+            Line(v, i, i + 1, out);
+        return;
+    }
+    for (size_t i = 0; i + 1 < n; ++i)
+        Line(v, i, i + 1, out);
+    if (mode == GL_LINE_LOOP && n > 1)
+        Line(v, n - 1, 0, out);
+}
+
 } // namespace
 
-WebGlPrimitive AssemblePrimitive(GLenum mode, bool edges, const Vertices& vertices,
-                                 Vertices& scratch) {
-    scratch.clear();
-    if (edges && IsPolygonMode(mode)) {
-        if (mode == GL_POLYGON)
-            PolygonOutline(vertices, scratch);
+GLenum WebGlListMode(GLenum mode, bool edges) {
+    if (IsPolygonMode(mode))
+        return edges ? GL_LINES : GL_TRIANGLES;
+    if (mode == GL_LINES || mode == GL_LINE_STRIP || mode == GL_LINE_LOOP)
+        return GL_LINES;
+    return mode == GL_POINTS ? GL_POINTS : webGlNoList;
+}
+
+void AppendPrimitives(GLenum mode, bool edges, const Vertices& vertices, Vertices& list) {
+    switch (WebGlListMode(mode, edges)) {
+    case GL_TRIANGLES:
+        SplitPolygons(mode, vertices.size(), [&](size_t a, size_t b, size_t c, unsigned) {
+            Triangle(vertices, a, b, c, list);
+        });
+        break;
+    case GL_LINES:
+        if (!IsPolygonMode(mode))
+            SplitLines(mode, vertices, list);
+        else if (mode == GL_POLYGON)
+            PolygonOutline(vertices, list);
         else
             SplitPolygons(mode, vertices.size(), [&](size_t a, size_t b, size_t c, unsigned e) {
-                TriangleEdges(vertices, a, b, c, e, scratch);
+                TriangleEdges(vertices, a, b, c, e, list);
             });
-        return {GL_LINES, scratch.data(), scratch.size()};
+        break;
+    case GL_POINTS:
+        list.insert(list.end(), vertices.begin(), vertices.end());
+        break;
+    default:
+        break;
     }
-    if (mode == GL_QUADS || mode == GL_QUAD_STRIP) {
-        SplitPolygons(mode, vertices.size(), [&](size_t a, size_t b, size_t c, unsigned) {
-            Triangle(vertices, a, b, c, scratch);
-        });
-        return {GL_TRIANGLES, scratch.data(), scratch.size()};
-    }
-    // A polygon is convex: the fan of its first vertex fills it.
-    const GLenum native = mode == GL_POLYGON ? GL_TRIANGLE_FAN : mode;
-    return {native, vertices.data(), vertices.size()};
 }

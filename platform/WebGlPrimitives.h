@@ -1,5 +1,6 @@
-// Turns what one glBegin/glEnd pair collected into something WebGL draws: quads and quad
-// strips become triangles, polygons drawn as lines become their edges. Triangles and edges
+// Turns what one glBegin/glEnd pair collected into a list WebGL draws, so that consecutive
+// pairs can share one draw: quads, strips, fans and polygons become triangles, line strips and
+// loops become separate lines, polygons drawn as lines become their edges. Triangles and edges
 // come in the order the desktop's software renderer splits them.
 #pragma once
 
@@ -7,19 +8,20 @@
 
 #include <vector>
 
-// One vertex as the shader reads it: position, colour, texture coordinate.
+// One vertex as the shader reads it: clip-space position, colour, texture coordinate.
 struct WebGlVertex {
-    float x, y, z;
+    float x, y, z, w;
     float r, g, b, a;
     float s, t;
 };
 
-struct WebGlPrimitive {
-    GLenum mode;              // a WebGL mode: GL_TRIANGLES, GL_LINES, ...
-    const WebGlVertex* first; // the collected vertices or `scratch`
-    size_t count;
-};
+// No list: the mode draws nothing (GL_POINTS is 0).
+inline constexpr GLenum webGlNoList = 0xFFFFFFFF;
 
-// `edges`: the polygon mode is GL_LINE. `scratch` holds any vertices made here.
-WebGlPrimitive AssemblePrimitive(GLenum mode, bool edges, const std::vector<WebGlVertex>& vertices,
-                                 std::vector<WebGlVertex>& scratch);
+// The WebGL list a pair of `mode` joins: GL_TRIANGLES, GL_LINES, GL_POINTS or webGlNoList.
+// `edges`: the polygon mode is GL_LINE.
+GLenum WebGlListMode(GLenum mode, bool edges);
+
+// Appends the pair's primitives to `list`, as WebGlListMode's list.
+void AppendPrimitives(GLenum mode, bool edges, const std::vector<WebGlVertex>& vertices,
+                      std::vector<WebGlVertex>& list);

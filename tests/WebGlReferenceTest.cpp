@@ -1,5 +1,6 @@
 // The WebGL backend's GLU and matrices against the desktop's: the system GLU under Mesa's
-// software renderer, read back through a real (offscreen) OpenGL context.
+// software renderer, read back through a real (offscreen) OpenGL context. The backend's
+// batched draws are read as the triangles they put on the screen.
 #include "engine/mvx_WinAPI.h"
 #include "platform/GlApi.h"
 #include "shell/Program.h"
@@ -83,12 +84,13 @@ std::vector<std::array<float, 5>> BackendTriangles(void (*draw)(GlTable&)) {
     GlTable table;
     InstallRecordedWebGl(table);
     Scene(table, draw);
+    WebGlBackendFlush();
     std::vector<std::array<float, 5>> vertices;
-    for (const WebGlDraw& d : webGlRecording.draws) {
-        if (d.mode != GL_TRIANGLES)
+    for (const WebGlShape& shape : ShapesDrawn(webGlRecording.draws)) {
+        if (shape.kind != GL_TRIANGLES)
             std::exit(4);
-        for (const WebGlVertex& v : d.vertices)
-            vertices.push_back({v.x + 1, v.y + 1, (v.z + 1) / 2, v.s, v.t});
+        for (const WebGlVertex& v : shape.vertices)
+            vertices.push_back({v.x / v.w + 1, v.y / v.w + 1, (v.z / v.w + 1) / 2, v.s, v.t});
     }
     return vertices;
 }
@@ -131,27 +133,33 @@ void SetUpMatrices(GlTable& g) {
     g.glRotatef(-17.3f, 1, 1, 0);
 }
 
+// The backend's clip-space vertices against the desktop's matrices applied in double.
 void CompareMatrices(const ReadBack& r) {
     SetUpMatrices(gl);
     GLfloat p[16], mv[16];
     r.getFloatv(GL_PROJECTION_MATRIX, p);
     r.getFloatv(GL_MODELVIEW_MATRIX, mv);
+    const GLfloat points[4][4] = {{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}, {0.3f, -0.7f, 1.9f, 1}};
     GlTable table;
     InstallRecordedWebGl(table);
     SetUpMatrices(table);
-    table.glBegin(GL_LINES);
-    table.glVertex3f(0, 0, 0);
-    table.glVertex3f(0, 0, 0);
+    table.glBegin(GL_POINTS);
+    for (const auto& point : points)
+        table.glVertex3f(point[0], point[1], point[2]);
     table.glEnd();
-    const auto& sent = webGlRecording.draws.at(0).matrix;
-    for (int c = 0; c < 4; ++c)
+    WebGlBackendFlush();
+    const std::vector<WebGlVertex>& sent = webGlRecording.draws.at(0).vertices;
+    for (int i = 0; i < 4; ++i) {
+        const float clip[4] = {sent.at(i).x, sent[i].y, sent[i].z, sent[i].w};
         for (int row = 0; row < 4; ++row) {
             double wanted = 0;
             for (int k = 0; k < 4; ++k)
-                wanted += static_cast<double>(p[k * 4 + row]) * mv[c * 4 + k];
-            Check(std::fabs(sent[c * 4 + row] - wanted) <= 1e-6 * (1 + std::fabs(wanted)),
-                  "projection x model view", c * 4 + row, sent[c * 4 + row], wanted);
+                for (int c = 0; c < 4; ++c)
+                    wanted += static_cast<double>(p[k * 4 + row]) * mv[c * 4 + k] * points[i][c];
+            Check(std::fabs(clip[row] - wanted) <= 1e-6 * (1 + std::fabs(wanted)),
+                  "projection x model view x point", i * 4 + row, clip[row], wanted);
         }
+    }
 }
 
 // An 8x4 BGRA picture of pseudo-random bytes: every rounding case of the box filter occurs.

@@ -4,13 +4,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 WebGlRecording webGlRecording;
 
 namespace {
 
 WebGlRecording& rec = webGlRecording;
-std::array<float, 16> matrixSent{};
 float texturedSent = -1;
 std::vector<uint8_t> bufferBytes;
 GLuint nextName = 1;
@@ -26,12 +26,6 @@ WebGlSink RecordingSink() {
         ++rec.programsMade;
         return nextName++;
     };
-    s.getUniformLocation = [](GLuint, const char* name) {
-        return static_cast<GLint>(std::strcmp(name, "matrix") == 0 ? 1 : 2);
-    };
-    s.uniformMatrix4fv = [](GLint, GLsizei, GLboolean, const GLfloat* m) {
-        std::copy(m, m + 16, matrixSent.begin());
-    };
     s.uniform1f = [](GLint, GLfloat value) { texturedSent = value; };
     s.bufferData = [](GLenum, ptrdiff_t size, const void* data, GLenum) {
         Note("bufferData");
@@ -40,7 +34,7 @@ WebGlSink RecordingSink() {
     };
     s.drawArrays = [](GLenum mode, GLint first, GLsizei count) {
         Note("drawArrays");
-        WebGlDraw draw{mode, {}, matrixSent, texturedSent};
+        WebGlDraw draw{mode, {}, texturedSent};
         const auto* vertices = reinterpret_cast<const WebGlVertex*>(bufferBytes.data());
         draw.vertices.assign(vertices + first, vertices + first + count);
         rec.draws.push_back(draw);
@@ -76,7 +70,61 @@ WebGlSink RecordingSink() {
     return s;
 }
 
+using Vertices = std::vector<WebGlVertex>;
+
+void Shape(GLenum kind, const Vertices& v, std::initializer_list<size_t> at,
+           std::vector<WebGlShape>& out) {
+    WebGlShape shape{kind, {}};
+    for (size_t i : at)
+        shape.vertices.push_back(v[i]);
+    out.push_back(shape);
+}
+
+// The primitives of one draw as OpenGL ES 2.0 defines them for each mode.
+void ShapesOf(const WebGlDraw& draw, std::vector<WebGlShape>& out) {
+    const Vertices& v = draw.vertices;
+    const size_t n = v.size();
+    switch (draw.mode) {
+    case GL_TRIANGLES:
+        for (size_t i = 0; i + 2 < n; i += 3)
+            Shape(GL_TRIANGLES, v, {i, i + 1, i + 2}, out);
+        break;
+    case GL_TRIANGLE_STRIP:
+        for (size_t i = 0; i + 2 < n; ++i)
+            Shape(GL_TRIANGLES, v, {i % 2 ? i + 1 : i, i % 2 ? i : i + 1, i + 2}, out);
+        break;
+    case GL_TRIANGLE_FAN:
+        for (size_t i = 1; i + 1 < n; ++i)
+            Shape(GL_TRIANGLES, v, {0, i, i + 1}, out);
+        break;
+    case GL_LINES:
+        for (size_t i = 0; i + 1 < n; i += 2)
+            Shape(GL_LINES, v, {i, i + 1}, out);
+        break;
+    case GL_LINE_STRIP:
+    case GL_LINE_LOOP:
+        for (size_t i = 0; i + 1 < n; ++i)
+            Shape(GL_LINES, v, {i, i + 1}, out);
+        if (draw.mode == GL_LINE_LOOP && n > 1)
+            Shape(GL_LINES, v, {n - 1, 0}, out);
+        break;
+    case GL_POINTS:
+        for (size_t i = 0; i < n; ++i)
+            Shape(GL_POINTS, v, {i}, out);
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
+
+std::vector<WebGlShape> ShapesDrawn(const std::vector<WebGlDraw>& draws) {
+    std::vector<WebGlShape> shapes;
+    for (const WebGlDraw& draw : draws)
+        ShapesOf(draw, shapes);
+    return shapes;
+}
 
 void InstallRecordedWebGl(GlTable& table) {
     InstallWebGlBackend(table, RecordingSink());

@@ -5,7 +5,6 @@
 #include "platform/WebGlBackend.h"
 #include "platform/WebGlPrimitives.h"
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,8 +12,13 @@
 struct WebGlDraw {
     GLenum mode;
     std::vector<WebGlVertex> vertices;
-    std::array<float, 16> matrix; // the last matrix uniform sent
-    float textured;               // the last "textured" uniform sent
+    float textured; // the last "textured" uniform sent
+};
+
+// One triangle, line or point as WebGL rasterizes it, whatever mode the draw used.
+struct WebGlShape {
+    GLenum kind; // GL_TRIANGLES, GL_LINES or GL_POINTS
+    std::vector<WebGlVertex> vertices;
 };
 
 struct WebGlUpload {
@@ -34,6 +38,10 @@ struct WebGlRecording {
 
 // The recording of the backend installed by the last InstallRecordedWebGl.
 extern WebGlRecording webGlRecording;
+
+// What the draws put on the screen, shape by shape in the order WebGL draws them: strips and
+// fans as the triangles WebGL makes of them, line strips and loops as their segments.
+std::vector<WebGlShape> ShapesDrawn(const std::vector<WebGlDraw>& draws);
 
 // Installs the backend over the recording sink into `table`, reports a new context and clears
 // the recording.

@@ -19,7 +19,6 @@ WebGlSink IdleWebGlSink() {
     s.getProgramInfoLog = [](GLuint, GLsizei, GLsizei*, char* log) { log[0] = 0; };
     s.useProgram = [](GLuint) {};
     s.getUniformLocation = [](GLuint, const char*) { return GLint{1}; };
-    s.uniformMatrix4fv = [](GLint, GLsizei, GLboolean, const GLfloat*) {};
     s.uniform1f = [](GLint, GLfloat) {};
     s.genBuffers = [](GLsizei, GLuint* names) { *names = nextName++; };
     s.bindBuffer = [](GLenum, GLuint) {};
