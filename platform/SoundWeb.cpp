@@ -25,16 +25,20 @@ int32_t nextTrackId = 1;
 // click still counts as a user gesture (when the check box is checked).
 // clang-format off
 EM_JS(void, OstrelAudioStartOnClick, (const char* element, const char* checkBox), {
+    const target = UTF8ToString(element);
     const box = UTF8ToString(checkBox);
-    document.getElementById(UTF8ToString(element)).addEventListener('click', () => {
-        if (!document.getElementById(box).checked)
+    // Caught on the way down, before the element's own handler: that one may end the dialog
+    // and take the check box away.
+    window.addEventListener('click', (event) => {
+        const check = document.getElementById(box);
+        if (event.target.id != target || !check || !check.checked)
             return;
         const AudioContextType = window.AudioContext || window.webkitAudioContext;
         if (AudioContextType && !Module.ostrelAudio)
             Module.ostrelAudio = new AudioContextType();
         if (Module.ostrelAudio)
             Module.ostrelAudio.resume().catch(() => {});
-    });
+    }, {capture : true});
 });
 // clang-format on
 

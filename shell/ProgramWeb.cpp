@@ -18,8 +18,13 @@ constexpr double stallLimitMs = 2000;
 // clang-format off
 EM_JS(void, OstrelPublishSteps, (double run, double drawn, int lastDrawn, bool newFrame), {
     window.ostrelStats = {framesRun : run, framesDrawn : drawn, lastDrawnTime : lastDrawn};
-    if (newFrame && Module.ostrelFrameDrawn)
-        Module.ostrelFrameDrawn(lastDrawn);
+    if (newFrame && Module.ostrelFrameDrawn) {
+        try {
+            Module.ostrelFrameDrawn(lastDrawn);
+        } catch (e) {
+            console.error('ostrelFrameDrawn: ' + e);
+        }
+    }
 });
 // clang-format on
 

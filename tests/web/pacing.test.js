@@ -20,7 +20,7 @@ async function start(page) {
     await page.evaluate(() => {
         Module.ostrelFrameDrawn = (t) => {
             if (t >= 5000 && !window.ostrelLiveFrame)
-                window.ostrelLiveFrame = {t, png: Module.canvas.toDataURL('image/png')};
+                window.ostrelLiveFrame = {t, png: document.getElementById('canvas').toDataURL('image/png')};
         };
     });
     const go = Date.now();
