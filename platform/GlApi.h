@@ -97,8 +97,7 @@
       (GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0, GLint dstY0, GLint dstX1,  \
        GLint dstY1, GLbitfield mask, GLenum filter),                                               \
       (srcX0, srcY0, srcX1, srcY1, dstX0, dstY0, dstX1, dstY1, mask, filter))                      \
-    X(void, glClearBufferfv, (GLenum buffer, GLint drawBuffer, const GLfloat* value),              \
-      (buffer, drawBuffer, value))
+    X(void, glGetFloatv, (GLenum name, GLfloat * values), (name, values))
 
 // Entry points use the GL calling convention (APIENTRY), which differs from C++'s on Windows.
 #define OSTREL_GL_MEMBER(ret, name, params, args) ret(APIENTRY* name) params = nullptr;

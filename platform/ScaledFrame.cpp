@@ -56,11 +56,15 @@ bool OpenScaledFrame(int32_t width, int32_t height, int32_t depthBits) {
 void PresentScaledFrame(int32_t screenWidth, int32_t screenHeight) {
     if (!frame.framebuffer)
         return;
-    static const GLfloat black[4] = {0, 0, 0, 1};
     const ScaledRect to = FitScaled(frame.width, frame.height, screenWidth, screenHeight);
     gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    // The clear colour is the effects' own; this clear leaves it alone.
-    gl.glClearBufferfv(GL_COLOR, 0, black);
+    // The clear colour is the effects' own and stays. (glClearBufferfv would leave it alone
+    // too, but Mesa ignores it on a pbuffer.)
+    GLfloat clearColour[4];
+    gl.glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+    gl.glClearColor(0, 0, 0, 1);
+    gl.glClear(GL_COLOR_BUFFER_BIT);
+    gl.glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
     gl.glBlitFramebuffer(0, 0, frame.width, frame.height, to.x, to.y, to.x + to.width,
                          to.y + to.height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     gl.glBindFramebuffer(GL_FRAMEBUFFER, frame.framebuffer);

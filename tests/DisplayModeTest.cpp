@@ -42,4 +42,30 @@ TEST(DisplayModeSearch, EmptyListAndModesPastTheLimit) {
     EXPECT_EQ(ChooseModeIndex(many, 640, 480, 32, 32), none) << "only indices 0 to 255 count";
 }
 
+// Full screen scales only when no mode of the size exists at any depth; a size offered at
+// another depth than the chosen one still ends with the report.
+TEST(DisplayModeSearch, SizeOfferedAtAnyDepthAmongTheFirst256) {
+    const std::vector<DisplayModeRecord> only1080 = {{1920, 1080, 24}};
+    const std::vector<DisplayModeRecord> mixed = {{1024, 768, 32}, {800, 600, 16}};
+    std::vector<DisplayModeRecord> many(300, DisplayModeRecord{320, 200, 32});
+    many[255] = {800, 600, 32};
+    many[256] = {640, 480, 32};
+    const struct {
+        const char* name;
+        const std::vector<DisplayModeRecord>* modes;
+        int32_t width, height;
+        bool offered;
+    } cases[] = {
+        {"only the desktop's own mode", &only1080, 800, 600, false},
+        {"the desktop's own size", &only1080, 1920, 1080, true},
+        {"at another depth", &mixed, 800, 600, true},
+        {"height alone is no match", &mixed, 640, 768, false},
+        {"the 256th mode", &many, 800, 600, true},
+        {"past the 256th", &many, 640, 480, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SizeOffered(*c.modes, c.width, c.height), c.offered) << c.name;
+    EXPECT_FALSE(SizeOffered({}, 800, 600));
+}
+
 } // namespace
