@@ -1,4 +1,5 @@
 #include "engine/DisplayModes.h"
+#include "platform/ScaledFrame.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -66,6 +67,27 @@ TEST(DisplayModeSearch, SizeOfferedAtAnyDepthAmongTheFirst256) {
     for (const auto& c : cases)
         EXPECT_EQ(SizeOffered(*c.modes, c.width, c.height), c.offered) << c.name;
     EXPECT_FALSE(SizeOffered({}, 800, 600));
+}
+
+// Without a mode of the chosen size the frame is scaled onto the desktop's mode.
+TEST(FitScaled, LargestRectangleOfTheFramesShapeInTheMiddle) {
+    const struct {
+        int32_t frameWidth, frameHeight, screenWidth, screenHeight;
+        ScaledRect expected;
+    } cases[] = {
+        {800, 600, 1920, 1080, {240, 0, 1440, 1080}},
+        {640, 480, 1920, 1080, {240, 0, 1440, 1080}},
+        {1280, 960, 1920, 1080, {240, 0, 1440, 1080}},
+        {1024, 768, 1024, 768, {0, 0, 1024, 768}},  // same shape: no bars
+        {800, 600, 1280, 1024, {0, 32, 1280, 960}}, // a taller screen: bars above and below
+        {800, 600, 1366, 768, {171, 0, 1024, 768}}, // an odd remainder stays on the right
+        {800, 600, 1000, 749, {0, 0, 999, 749}},    // width rounded to the nearest pixel
+        {1280, 960, 640, 360, {80, 0, 480, 360}},   // a smaller screen scales down
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FitScaled(c.frameWidth, c.frameHeight, c.screenWidth, c.screenHeight), c.expected)
+            << c.frameWidth << "x" << c.frameHeight << " on " << c.screenWidth << "x"
+            << c.screenHeight;
 }
 
 } // namespace

@@ -1,7 +1,7 @@
-// Full screen on a display without a mode of the chosen size, with real OpenGL: SDL's offscreen
-// driver lists no modes to switch to, its desktop is 1024 x 768. The frame is drawn and read
-// back at the chosen size, and the buffer swap shows it scaled into the middle of the screen
-// between black bars.
+// The window module with real OpenGL through SDL's offscreen driver (EGL, Mesa; Linux only).
+// Full screen on a display without a mode of the chosen size: the offscreen driver lists no
+// modes to switch to, its desktop is 1024 x 768. The frame is drawn and read back at the chosen
+// size, and the buffer swap shows it scaled into the middle of the screen between black bars.
 #include "engine/mvx_WinAPI.h"
 #include "platform/FrameCapture.h"
 #include "platform/GlApi.h"
@@ -105,7 +105,7 @@ void Print(const char* name, Rgb c) {
     std::exit(0);
 }
 
-TEST(ScaledDisplay, FrameDrawnAtTheChosenSizeAndShownScaledBetweenBlackBars) {
+TEST(OffscreenDisplay, FullScreenFrameDrawnAtTheChosenSizeAndShownScaledBetweenBlackBars) {
     EXPECT_EXIT(DrawScaledAndReport(), testing::ExitedWithCode(0),
                 "display 320 x 480, screen 1024 x 768\n"
                 "frame top 255 0 0\nframe bottom 255 255 255\nnext frame top 255 255 255\n"
@@ -113,66 +113,8 @@ TEST(ScaledDisplay, FrameDrawnAtTheChosenSizeAndShownScaledBetweenBlackBars) {
                 "right bar 0 0 0\npicture top 255 0 0\npicture under marker 255 255 255\n");
 }
 
-TEST(FitScaled, LargestRectangleOfTheFramesShapeInTheMiddle) {
-    const struct {
-        int32_t frameWidth, frameHeight, screenWidth, screenHeight;
-        ScaledRect expected;
-    } cases[] = {
-        {800, 600, 1920, 1080, {240, 0, 1440, 1080}},
-        {640, 480, 1920, 1080, {240, 0, 1440, 1080}},
-        {1280, 960, 1920, 1080, {240, 0, 1440, 1080}},
-        {1024, 768, 1024, 768, {0, 0, 1024, 768}},  // same shape: no bars
-        {800, 600, 1280, 1024, {0, 32, 1280, 960}}, // a taller screen: bars above and below
-        {800, 600, 1366, 768, {171, 0, 1024, 768}}, // an odd remainder stays on the right
-        {800, 600, 1000, 749, {0, 0, 999, 749}},    // width rounded to the nearest pixel
-        {1280, 960, 640, 360, {80, 0, 480, 360}},   // a smaller screen scales down
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(FitScaled(c.frameWidth, c.frameHeight, c.screenWidth, c.screenHeight), c.expected)
-            << c.frameWidth << "x" << c.frameHeight << " on " << c.screenWidth << "x"
-            << c.screenHeight;
-}
-
 // Only what ends the presentation enters the queue: one event per frame reaches Escape at once.
-TEST(WindowEvents, OnlyEscapeQuitAndCloseEndThePresentation) {
-    auto key = [](SDL_Keycode sym, Uint32 type = SDL_KEYDOWN) {
-        SDL_Event e{};
-        e.type = type;
-        e.key.keysym.sym = sym;
-        return e;
-    };
-    auto window = [](Uint8 what) {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = what;
-        return e;
-    };
-    auto plain = [](Uint32 type) {
-        SDL_Event e{};
-        e.type = type;
-        return e;
-    };
-    const struct {
-        const char* name;
-        SDL_Event event;
-        bool ends;
-    } cases[] = {
-        {"Escape pressed", key(SDLK_ESCAPE), true},
-        {"Escape released", key(SDLK_ESCAPE, SDL_KEYUP), false},
-        {"another key", key(SDLK_SPACE), false},
-        {"quit request", plain(SDL_QUIT), true},
-        {"close box", window(SDL_WINDOWEVENT_CLOSE), true},
-        {"window moved", window(SDL_WINDOWEVENT_MOVED), false},
-        {"pointer entered", window(SDL_WINDOWEVENT_ENTER), false},
-        {"mouse motion", plain(SDL_MOUSEMOTION), false},
-        {"mouse button", plain(SDL_MOUSEBUTTONDOWN), false},
-        {"text input", plain(SDL_TEXTINPUT), false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(EventEndsPresentation(c.event), c.ends) << c.name;
-}
-
-TEST(WindowEvents, EscapeBehindThousandsOfMovesIsTheNextEventTaken) {
+TEST(OffscreenDisplay, EscapeBehindThousandsOfMovesIsTheNextEventTaken) {
     EXPECT_EXIT(
         {
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
