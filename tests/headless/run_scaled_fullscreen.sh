@@ -71,7 +71,8 @@ for entry in "${sizes[@]}"; do
     [ "$got" = "$expected" ] || { fail "expected '$expected', got '$got'"; continue; }
 
     # At 5 s, or later on a machine too busy to have finished loading.
-    sleep $((5 - (SECONDS - shown)))
+    wait_s=$((5 - (SECONDS - shown)))
+    [ "$wait_s" -gt 0 ] && sleep "$wait_s"
     levels=0
     while [ "$((SECONDS - shown))" -lt 60 ] && kill -0 "$pid" 2>/dev/null; do
         grab
