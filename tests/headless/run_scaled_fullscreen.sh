@@ -54,6 +54,25 @@ grey_levels() {
         -f rawvideo -pix_fmt gray - | od -An -v -tu1 -w1 | sort -u | wc -l
 }
 
+# The bars stay black in every grab, and the picture reaches both of its edges (1440 wide, in
+# the middle) in one of them: a frame may be dark at an edge for a moment.
+check_place() {
+    local grabs bars edges
+    for grabs in $(seq 10); do
+        [ "$grabs" -gt 1 ] && grab
+        bars=$(($(lit_bytes "$left:1080:0:0") + $(lit_bytes "$((1920 - right)):1080:$right:0")))
+        if [ "$bars" -ne 0 ]; then
+            echo "$bars bytes of the bars beside the picture are not black"
+            return 1
+        fi
+        edges="$(lit_bytes "4:1080:$left:0") $(lit_bytes "4:1080:$((right - 4)):0")"
+        [[ "$edges" != 0\ * && "$edges" != *\ 0 ]] && return 0
+        sleep 0.5
+    done
+    echo "the picture does not fill $width x 1080 (lit bytes at its edges: $edges)"
+    return 1
+}
+
 # The dialog's list, from its default 800 x 600.
 sizes=("640 x 480:Up" "800 x 600:" "1024 x 768:Down" "1280 x 960:Down Down")
 for entry in "${sizes[@]}"; do
@@ -82,12 +101,7 @@ for entry in "${sizes[@]}"; do
     done
     [ -n "$keep" ] && cp "$shot" "$keep-${size// /}.png"
     [ "$levels" -ge 16 ] || { fail "$size: no frame of the presentation on the screen"; continue; }
-    bars=$(($(lit_bytes "$left:1080:0:0") + $(lit_bytes "$((1920 - right)):1080:$right:0")))
-    [ "$bars" -eq 0 ] || { fail "$size: $bars bytes of the bars beside the picture are not black"; continue; }
-    # The picture reaches both of its edges: it is 1440 wide, in the middle.
-    edges="$(lit_bytes "4:1080:$left:0") $(lit_bytes "4:1080:$((right - 4)):0")"
-    [[ "$edges" != 0\ * && "$edges" != *\ 0 ]] ||
-        { fail "$size: the picture does not fill $width x 1080 (lit bytes at its edges: $edges)"; continue; }
+    why=$(check_place) || { fail "$size: $why"; continue; }
 
     escape_ends "$window" "$pid" || { fail "$size: Escape did not end it cleanly"; continue; }
     pid=
