@@ -17,6 +17,14 @@ int32_t DepthClass(int32_t bits) {
 
 } // namespace
 
+bool SizeOffered(std::span<const DisplayModeRecord> modes, int32_t width, int32_t height) {
+    const size_t count = std::min(modes.size(), modeLimit);
+    return std::any_of(modes.begin(), modes.begin() + static_cast<std::ptrdiff_t>(count),
+                       [&](const DisplayModeRecord& mode) {
+                           return mode.width == width && mode.height == height;
+                       });
+}
+
 int32_t FindModeIndex(std::span<const DisplayModeRecord> modes, int32_t width, int32_t height,
                       int32_t bits) {
     const size_t count = std::min(modes.size(), modeLimit);

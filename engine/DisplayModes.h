@@ -17,3 +17,7 @@ int32_t FindModeIndex(std::span<const DisplayModeRecord> modes, int32_t width, i
 // no 16-bit modes, so 16 bits fall back to the same size at the desktop's own depth.
 int32_t ChooseModeIndex(std::span<const DisplayModeRecord> modes, int32_t width, int32_t height,
                         int32_t bits, int32_t desktopBits);
+
+// Whether a mode of that size is among the first 256 at any depth. Without one a full-screen run
+// keeps the desktop's mode and shows its frame scaled.
+bool SizeOffered(std::span<const DisplayModeRecord> modes, int32_t width, int32_t height);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 struct SDL_Window;
+union SDL_Event;
 
 extern int32_t displayWidth, displayHeight, displayColorBits;
 extern bool displayFullscreen;
@@ -21,6 +22,9 @@ void CloseDisplay();
 // The tear-down that CloseDisplay and ReportFatal share; safe with nothing open.
 void TearDownDisplay();
 
+// Escape, a quit request or the window's close request: the only events the window module acts
+// on, and the only ones that enter the queue while the display is open.
+bool EventEndsPresentation(const SDL_Event& event);
 // Handles at most one waiting window event (Escape and close requests clear `running`).
 void PumpOneMessage();
 // Sends the window its destroy message: clears `running`.

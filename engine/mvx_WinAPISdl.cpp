@@ -2,6 +2,8 @@
 
 #include "engine/DisplayModes.h"
 #include "engine/Fatal.h"
+#include "platform/GlApi.h"
+#include "platform/ScaledFrame.h"
 
 #include <SDL.h>
 #include <cstring>
@@ -17,25 +19,37 @@ namespace {
 
 const char* const moduleCaption = "mvx_WinAPI";
 
-// The display's modes in its own order; the search picks one of them.
-SDL_DisplayMode FindDisplayMode(int32_t width, int32_t height, int32_t bits) {
+// Set when the display offers no mode of the chosen size: the desktop's mode stays and the
+// frame, drawn offscreen at the chosen size, is scaled to the screen.
+bool displayScaled = false;
+
+struct DisplayModeList {
     std::vector<SDL_DisplayMode> sdlModes;
     std::vector<DisplayModeRecord> modes;
+};
+
+// The display's modes in its own order.
+DisplayModeList ListDisplayModes() {
+    DisplayModeList list;
     const int count = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < count; ++i) {
         SDL_DisplayMode mode;
         if (SDL_GetDisplayMode(0, i, &mode) != 0)
             break;
-        sdlModes.push_back(mode);
-        modes.push_back({mode.w, mode.h, static_cast<int32_t>(SDL_BITSPERPIXEL(mode.format))});
+        list.sdlModes.push_back(mode);
+        list.modes.push_back({mode.w, mode.h, static_cast<int32_t>(SDL_BITSPERPIXEL(mode.format))});
     }
+    return list;
+}
+
+SDL_DisplayMode DesktopMode() {
     SDL_DisplayMode desktop{};
     SDL_GetDesktopDisplayMode(0, &desktop);
-    const int32_t desktopBits = static_cast<int32_t>(SDL_BITSPERPIXEL(desktop.format));
-    const int32_t index = ChooseModeIndex(modes, width, height, bits, desktopBits);
-    if (index < 0)
-        ReportFatal(moduleCaption, "Could not set right Resolution");
-    return sdlModes[static_cast<size_t>(index)];
+    return desktop;
+}
+
+void* LookupGl(const char* name) {
+    return SDL_GL_GetProcAddress(name);
 }
 
 // The sizes are minimums: on a deeper display the driver gives a deeper colour buffer.
@@ -60,16 +74,43 @@ const char* WindowFailureText() {
     return "Window could not be created";
 }
 
+const Uint32 fullscreenFlags =
+    SDL_WINDOW_OPENGL | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+
+void CreateModeSwitchingWindow(const char* title, const SDL_DisplayMode& mode) {
+    mainWindow = SDL_CreateWindow(title, 0, 0, displayWidth, displayHeight,
+                                  fullscreenFlags | SDL_WINDOW_FULLSCREEN);
+    if (mainWindow)
+        SDL_SetWindowDisplayMode(mainWindow, &mode);
+}
+
 void CreateFullscreenWindow(const char* title) {
-    const SDL_DisplayMode mode = FindDisplayMode(displayWidth, displayHeight, displayColorBits);
-    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_FULLSCREEN |
-                         SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
-    mainWindow = SDL_CreateWindow(title, 0, 0, displayWidth, displayHeight, flags);
+    const DisplayModeList list = ListDisplayModes();
+    const SDL_DisplayMode desktop = DesktopMode();
+    const int32_t index = ChooseModeIndex(list.modes, displayWidth, displayHeight, displayColorBits,
+                                          static_cast<int32_t>(SDL_BITSPERPIXEL(desktop.format)));
+    if (index >= 0) {
+        CreateModeSwitchingWindow(title, list.sdlModes[static_cast<size_t>(index)]);
+    } else if (!SizeOffered(list.modes, displayWidth, displayHeight)) {
+        // The screen's size even before (or without) a window manager's full-screen state.
+        displayScaled = true;
+        mainWindow = SDL_CreateWindow(title, 0, 0, desktop.w, desktop.h,
+                                      fullscreenFlags | SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else {
+        ReportFatal(moduleCaption, "Could not set right Resolution");
+    }
     if (!mainWindow)
         return;
-    SDL_SetWindowDisplayMode(mainWindow, &mode);
     SDL_ShowWindow(mainWindow);
     SDL_ShowCursor(SDL_DISABLE);
+}
+
+// The effects draw into a framebuffer of the chosen size as they would on a screen of it.
+void OpenOffscreenFrame() {
+    int depthBits = 16;
+    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits);
+    if (!BindGlFramebuffers(LookupGl) || !OpenScaledFrame(displayWidth, displayHeight, depthBits))
+        ReportFatal(moduleCaption, "Could not set right Resolution");
 }
 
 void CreateWindowed(const char* title) {
@@ -77,25 +118,24 @@ void CreateWindowed(const char* title) {
     mainWindow = SDL_CreateWindow(title, 1, 1, displayWidth, displayHeight, flags);
 }
 
-void WindowProc(const SDL_Event& event) {
-    switch (event.type) {
-    case SDL_KEYDOWN:
-        if (event.key.keysym.sym == SDLK_ESCAPE)
-            SendDestroy();
-        break;
-    case SDL_QUIT:
-        SendDestroy();
-        break;
-    case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE)
-            SendDestroy();
-        break;
-    default:
-        break;
-    }
+int SDLCALL KeepEndingEvents(void*, SDL_Event* event) {
+    return EventEndsPresentation(*event) ? 1 : 0;
 }
 
 } // namespace
+
+bool EventEndsPresentation(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_KEYDOWN:
+        return event.key.keysym.sym == SDLK_ESCAPE;
+    case SDL_QUIT:
+        return true;
+    case SDL_WINDOWEVENT:
+        return event.window.event == SDL_WINDOWEVENT_CLOSE;
+    default:
+        return false;
+    }
+}
 
 void OpenDisplay(const char* title, int32_t width, int32_t height, int32_t colorBits,
                  bool fullscreen) {
@@ -103,8 +143,12 @@ void OpenDisplay(const char* title, int32_t width, int32_t height, int32_t color
     displayHeight = height;
     displayColorBits = colorBits;
     displayFullscreen = fullscreen;
+    displayScaled = false;
     // A full-screen window stays when it loses the focus, as nothing may minimise it.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The frame loop takes one event per frame: motion and other unused events must not queue
+    // in front of Escape.
+    SDL_SetEventFilter(KeepEndingEvents, nullptr);
     SetGlAttributes(colorBits);
     if (fullscreen)
         CreateFullscreenWindow(title);
@@ -117,12 +161,17 @@ void OpenDisplay(const char* title, int32_t width, int32_t height, int32_t color
     if (!glContext)
         ReportFatal(moduleCaption, "Render Context could not be set");
     SDL_GL_MakeCurrent(mainWindow, glContext);
+    if (displayScaled)
+        OpenOffscreenFrame();
     // The frame loop paces itself on the music; no wait for the display's refresh.
     SDL_GL_SetSwapInterval(0);
     SDL_DisableScreenSaver();
 }
 
 void TearDownDisplay() {
+    if (glContext)
+        CloseScaledFrame();
+    displayScaled = false;
     if (mainWindow)
         SDL_GL_MakeCurrent(mainWindow, nullptr);
     if (glContext) {
@@ -137,6 +186,7 @@ void TearDownDisplay() {
         SDL_DestroyWindow(mainWindow);
         mainWindow = nullptr;
     }
+    SDL_SetEventFilter(nullptr, nullptr);
     running = false;
 }
 
@@ -146,8 +196,8 @@ void CloseDisplay() {
 
 void PumpOneMessage() {
     SDL_Event event;
-    if (SDL_PollEvent(&event))
-        WindowProc(event);
+    if (SDL_PollEvent(&event) && EventEndsPresentation(event))
+        SendDestroy();
 }
 
 void SendDestroy() {
@@ -155,7 +205,13 @@ void SendDestroy() {
 }
 
 bool SwapDisplayBuffers() {
-    if (mainWindow)
-        SDL_GL_SwapWindow(mainWindow);
+    if (!mainWindow)
+        return true;
+    if (displayScaled) {
+        int width = 0, height = 0;
+        SDL_GL_GetDrawableSize(mainWindow, &width, &height);
+        PresentScaledFrame(width, height);
+    }
+    SDL_GL_SwapWindow(mainWindow);
     return true;
 }

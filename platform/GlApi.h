@@ -9,6 +9,20 @@
 #ifndef GL_BGRA_EXT
 #define GL_BGRA_EXT 0x80E1
 #endif
+// Framebuffer objects (OpenGL 3.0); Windows' own gl.h stops at 1.1.
+#ifndef GL_FRAMEBUFFER
+#define GL_FRAMEBUFFER 0x8D40
+#define GL_READ_FRAMEBUFFER 0x8CA8
+#define GL_DRAW_FRAMEBUFFER 0x8CA9
+#define GL_RENDERBUFFER 0x8D41
+#define GL_COLOR_ATTACHMENT0 0x8CE0
+#define GL_DEPTH_ATTACHMENT 0x8D00
+#define GL_FRAMEBUFFER_COMPLETE 0x8CD5
+#endif
+#ifndef GL_DEPTH_COMPONENT16
+#define GL_DEPTH_COMPONENT16 0x81A5
+#define GL_DEPTH_COMPONENT24 0x81A6
+#endif
 
 // X(return type, name, parameter list, argument list)
 #define OSTREL_GL_FUNCTIONS(X)                                                                     \
@@ -63,12 +77,35 @@
     X(void, gluSphere, (GLUquadric * quad, GLdouble radius, GLint slices, GLint stacks),           \
       (quad, radius, slices, stacks))
 
+// Only a full-screen run on a display without a mode of the chosen size needs these: its frame is
+// drawn offscreen and scaled to the screen.
+#define OSTREL_GL_FRAMEBUFFER_FUNCTIONS(X)                                                         \
+    X(void, glGenFramebuffers, (GLsizei n, GLuint * ids), (n, ids))                                \
+    X(void, glDeleteFramebuffers, (GLsizei n, const GLuint* ids), (n, ids))                        \
+    X(void, glBindFramebuffer, (GLenum target, GLuint id), (target, id))                           \
+    X(GLenum, glCheckFramebufferStatus, (GLenum target), (target))                                 \
+    X(void, glGenRenderbuffers, (GLsizei n, GLuint * ids), (n, ids))                               \
+    X(void, glDeleteRenderbuffers, (GLsizei n, const GLuint* ids), (n, ids))                       \
+    X(void, glBindRenderbuffer, (GLenum target, GLuint id), (target, id))                          \
+    X(void, glRenderbufferStorage,                                                                 \
+      (GLenum target, GLenum internalFormat, GLsizei width, GLsizei height),                       \
+      (target, internalFormat, width, height))                                                     \
+    X(void, glFramebufferRenderbuffer,                                                             \
+      (GLenum target, GLenum attachment, GLenum renderbufferTarget, GLuint renderbuffer),          \
+      (target, attachment, renderbufferTarget, renderbuffer))                                      \
+    X(void, glBlitFramebuffer,                                                                     \
+      (GLint srcX0, GLint srcY0, GLint srcX1, GLint srcY1, GLint dstX0, GLint dstY0, GLint dstX1,  \
+       GLint dstY1, GLbitfield mask, GLenum filter),                                               \
+      (srcX0, srcY0, srcX1, srcY1, dstX0, dstY0, dstX1, dstY1, mask, filter))                      \
+    X(void, glGetFloatv, (GLenum name, GLfloat * values), (name, values))
+
 // Entry points use the GL calling convention (APIENTRY), which differs from C++'s on Windows.
 #define OSTREL_GL_MEMBER(ret, name, params, args) ret(APIENTRY* name) params = nullptr;
 
 struct GlTable {
     OSTREL_GL_FUNCTIONS(OSTREL_GL_MEMBER)
     OSTREL_GLU_FUNCTIONS(OSTREL_GL_MEMBER)
+    OSTREL_GL_FRAMEBUFFER_FUNCTIONS(OSTREL_GL_MEMBER)
 };
 
 // The program's table. Calls read `gl.glBegin(GL_QUADS)`.
@@ -80,6 +117,10 @@ extern GlTable gl;
 // through it then.
 using GlLookup = void* (*)(const char* name);
 bool BindGlTable(GlLookup lookupGl, std::string& missing);
+
+// Binds the framebuffer entry points, all or none; false when one is missing. Needs a current
+// context: Windows names extension entry points only then.
+bool BindGlFramebuffers(GlLookup lookupGl);
 
 // Releases the GLU library opened by BindGlTable.
 void UnbindGlTable();

@@ -46,6 +46,18 @@ bool BindGlTable(GlLookup lookupGl, std::string& missing) {
     return true;
 }
 
+bool BindGlFramebuffers(GlLookup lookupGl) {
+    GlTable table = gl;
+#define OSTREL_BIND_FRAMEBUFFER(ret, name, params, args)                                           \
+    table.name = reinterpret_cast<ret(APIENTRY*) params>(lookupGl(#name));                         \
+    if (!table.name)                                                                               \
+        return false;
+    OSTREL_GL_FRAMEBUFFER_FUNCTIONS(OSTREL_BIND_FRAMEBUFFER)
+#undef OSTREL_BIND_FRAMEBUFFER
+    gl = table;
+    return true;
+}
+
 void UnbindGlTable() {
     gl = GlTable{};
     if (gluLibrary) {

@@ -145,4 +145,43 @@ TEST_F(FrameLoopTest, PositionThatStallsWithoutEndingStillEndsThePresentation) {
     EXPECT_LE(log.done.back(), 2030);
 }
 
+// Escape, a quit request and the close box end the presentation; nothing else may queue.
+TEST(WindowEvents, OnlyEscapeQuitAndCloseEndThePresentation) {
+    auto key = [](SDL_Keycode sym, Uint32 type = SDL_KEYDOWN) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        return e;
+    };
+    auto window = [](Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        return e;
+    };
+    auto plain = [](Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        return e;
+    };
+    const struct {
+        const char* name;
+        SDL_Event event;
+        bool ends;
+    } cases[] = {
+        {"Escape pressed", key(SDLK_ESCAPE), true},
+        {"Escape released", key(SDLK_ESCAPE, SDL_KEYUP), false},
+        {"another key", key(SDLK_SPACE), false},
+        {"quit request", plain(SDL_QUIT), true},
+        {"close box", window(SDL_WINDOWEVENT_CLOSE), true},
+        {"window moved", window(SDL_WINDOWEVENT_MOVED), false},
+        {"pointer entered", window(SDL_WINDOWEVENT_ENTER), false},
+        {"mouse motion", plain(SDL_MOUSEMOTION), false},
+        {"mouse button", plain(SDL_MOUSEBUTTONDOWN), false},
+        {"text input", plain(SDL_TEXTINPUT), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EventEndsPresentation(c.event), c.ends) << c.name;
+}
+
 } // namespace

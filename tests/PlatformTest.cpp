@@ -42,6 +42,23 @@ TEST(GlTableBinding, EveryEntryPointBoundWhenAllAreFound) {
     gl = before;
 }
 
+// Bound after the context, all or none: a half-bound set would let the scaling call through null.
+TEST(GlTableBinding, FramebufferEntryPointsAllOrNone) {
+    const GlTable before = gl;
+    missingName = "glBlitFramebuffer";
+    EXPECT_FALSE(BindGlFramebuffers(FakeLookup));
+#define OSTREL_CHECK_UNBOUND(ret, name, params, args) EXPECT_EQ(gl.name, before.name) << #name;
+    OSTREL_GL_FRAMEBUFFER_FUNCTIONS(OSTREL_CHECK_UNBOUND)
+#undef OSTREL_CHECK_UNBOUND
+    missingName = nullptr;
+    ASSERT_TRUE(BindGlFramebuffers(FakeLookup));
+#define OSTREL_CHECK_BOUND(ret, name, params, args) EXPECT_NE(gl.name, nullptr) << #name;
+    OSTREL_GL_FRAMEBUFFER_FUNCTIONS(OSTREL_CHECK_BOUND)
+#undef OSTREL_CHECK_BOUND
+    EXPECT_EQ(gl.glBegin, before.glBegin) << "the core table changed";
+    gl = before;
+}
+
 // A code's own text, and the text for codes outside the table at both ends.
 TEST(SoundErrorText, KnownCodesAndUnknownOnes) {
     const struct {
