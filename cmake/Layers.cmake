@@ -30,6 +30,8 @@ ostrel_layer(ostrel_platform platform platform/DataPath.cpp platform/FrameCaptur
 # record it.
 ostrel_layer(ostrel_webgl platform platform/WebGlBackend.cpp platform/WebGlGlu.cpp
     platform/WebGlMatrix.cpp platform/WebGlPixels.cpp platform/WebGlPrimitives.cpp)
+# Built only where something links it: the desktop GL headers of Windows have no WebGL names.
+set_target_properties(ostrel_webgl PROPERTIES EXCLUDE_FROM_ALL TRUE)
 
 ostrel_variants(OSTREL_ENGINE_VARIANTS engine Fatal mvx_WinAPI)
 ostrel_layer(ostrel_engine engine engine/DisplayModes.cpp engine/DynamicTexture.cpp
