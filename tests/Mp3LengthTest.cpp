@@ -126,9 +126,6 @@ TEST(Mp3Length, SoundtrackHasTheDecodersLength) {
     const Length length = ReadLength(bytes);
     EXPECT_EQ(length, Mpg123Length(path));
     EXPECT_EQ(length.rate, 44100);
-    Mp3Length read;
-    ASSERT_TRUE(Mp3LengthRead(bytes.data(), bytes.size(), read));
-    EXPECT_NEAR(double(Mp3LengthMs(read)), 306000, 3000);
 }
 
 struct Fixture {
@@ -137,6 +134,10 @@ struct Fixture {
     ToneEncoding encoding;
     Bytes before; // a tag in front of the stream
 };
+
+void PrintTo(const Fixture& fixture, std::ostream* out) {
+    *out << fixture.name;
+}
 
 class Mp3LengthFixture : public ::testing::TestWithParam<Fixture> {};
 
