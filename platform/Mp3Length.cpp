@@ -6,7 +6,7 @@
 namespace {
 
 struct FrameHeader {
-    uint32_t stream = 0; // the version, layer and sample rate bits, the same in every frame
+    uint32_t stream = 0; // the version, layer and sample rate bits: the second frame has the same
     int32_t rate = 0;
     int32_t bytes = 0;   // the whole frame, header included
     int32_t samples = 0; // per channel
