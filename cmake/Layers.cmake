@@ -23,7 +23,7 @@ add_subdirectory(${CMAKE_SOURCE_DIR}/codec ${CMAKE_BINARY_DIR}/codec)
 # No GL library is linked: every GL and GLU entry point is bound by name at run time.
 ostrel_variants(OSTREL_PLATFORM_VARIANTS platform GlApi LibraryNames Sound Startup)
 ostrel_layer(ostrel_platform platform platform/DataPath.cpp platform/FrameCapture.cpp
-    platform/NullDrawing.cpp platform/ScaledFrame.cpp platform/Sound.cpp
+    platform/Mp3Length.cpp platform/NullDrawing.cpp platform/ScaledFrame.cpp platform/Sound.cpp
     ${OSTREL_PLATFORM_VARIANTS})
 
 # The WebGL backend of the GL table, pure C++: the browser's platform links it, native tests

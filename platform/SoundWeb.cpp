@@ -1,6 +1,8 @@
 // The browser's sound back end: Web Audio decodes the whole MP3 and plays it from one
 // source node. The position is what is heard: audio time since the start minus the output
-// latency the browser reports. Silent output keeps the same clock on the page's own timer.
+// latency the browser reports. Silent output keeps the same clock on the page's own timer and
+// decodes nothing: the length it ends at comes from the frame headers.
+#include "platform/Mp3Length.h"
 #include "platform/Sound.h"
 #include "platform/SoundBackEnd.h"
 #include "platform/SoundWeb.h"
@@ -8,6 +10,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -56,12 +59,12 @@ EM_ASYNC_JS(bool, OstrelAudioOpen, (), {
 });
 // clang-format on
 
-// Decodes the file's bytes; the length in ms, or -1 when the browser cannot decode them. An
-// offline context decodes without an output device.
+// Decodes the file's bytes for the output device; the length in ms, or -1 when the browser
+// cannot decode them.
 // clang-format off
-EM_ASYNC_JS(int, OstrelAudioDecode, (int id, const uint8_t* data, int size, bool device), {
+EM_ASYNC_JS(int, OstrelAudioDecode, (int id, const uint8_t* data, int size), {
     const bytes = HEAPU8.slice(data, data + size);
-    const context = device ? Module.ostrelAudio : new OfflineAudioContext(2, 1, 44100);
+    const context = Module.ostrelAudio;
     try {
         const buffer = await context.decodeAudioData(bytes.buffer);
         Module.ostrelSounds = Module.ostrelSounds || {};
@@ -70,6 +73,14 @@ EM_ASYNC_JS(int, OstrelAudioDecode, (int id, const uint8_t* data, int size, bool
     } catch (e) {
         return -1;
     }
+});
+// clang-format on
+
+// A track of silent output: no buffer, only its start time.
+// clang-format off
+EM_JS(void, OstrelAudioSilentTrack, (int id), {
+    Module.ostrelSounds = Module.ostrelSounds || {};
+    Module.ostrelSounds[id] = {buffer : null, source : null, start : 0};
 });
 // clang-format on
 
@@ -131,6 +142,18 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes) {
     return ok;
 }
 
+// The length in ms: decoded by the browser for the device, read from the frame headers for
+// silent output; -1 when the bytes are no MP3.
+int32_t TrackLengthMs(int32_t id, const std::vector<uint8_t>& bytes) {
+    if (output == SoundOutputDevice)
+        return bytes.empty() ? -1 : OstrelAudioDecode(id, bytes.data(), int(bytes.size()));
+    Mp3Length length;
+    if (!Mp3LengthRead(bytes.data(), bytes.size(), length))
+        return -1;
+    OstrelAudioSilentTrack(id);
+    return int32_t(std::min<int64_t>(Mp3LengthMs(length), INT32_MAX));
+}
+
 } // namespace
 
 // The browser mixes at its own rate; the requested one is only checked.
@@ -148,9 +171,7 @@ int32_t SoundBackEndOpenTrack(const char* path, SoundTrack*& track) {
     if (!ReadWholeFile(path, bytes))
         return SoundErrorFile;
     const int32_t id = nextTrackId++;
-    const int32_t lengthMs = bytes.empty() ? -1
-                                           : OstrelAudioDecode(id, bytes.data(), int(bytes.size()),
-                                                               output == SoundOutputDevice);
+    const int32_t lengthMs = TrackLengthMs(id, bytes);
     if (lengthMs < 0)
         return SoundErrorFormat;
     track = new SoundTrack;

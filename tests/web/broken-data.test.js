@@ -11,7 +11,10 @@ const {openPage, run, check} = require('./lib.js');
 
 const [site, data, packager] = process.argv.slice(2);
 
-// What is wrong with data/, the report and the console's lines after it.
+// What is wrong with data/, the report and the console's lines after it; `silent`: with Music
+// unchecked in the dialog.
+const notMp3 = (folder) =>
+    fs.writeFileSync(path.join(folder, 'velmorath.mp3'), Buffer.alloc(4096, 0x5a));
 const cases = [
     {
         name: 'no p2.zrk',
@@ -29,8 +32,15 @@ const cases = [
     },
     {
         name: 'music that is no MP3',
-        change: (folder) => fs.writeFileSync(path.join(folder, 'velmorath.mp3'),
-                                             Buffer.alloc(4096, 0x5a)),
+        change: notMp3,
+        caption: 'FMOD',
+        text: /^Unknown file format$/,
+        detail: 'data/velmorath.mp3: not an MP3 stream that can be played',
+    },
+    {
+        name: 'music that is no MP3, played silently',
+        silent: true,
+        change: notMp3,
         caption: 'FMOD',
         text: /^Unknown file format$/,
         detail: 'data/velmorath.mp3: not an MP3 stream that can be played',
@@ -58,6 +68,8 @@ async function runCase(test) {
         await run(`web broken data: ${test.name}`, folder, async (browser, url) => {
             const {page, errors} = await openPage(browser, url);
             await page.waitForSelector('#dialog:not([hidden]) #go', {timeout: 60000});
+            if (test.silent)
+                await page.click('#music');
             await page.click('#go');
             await page.waitForSelector('#report:not([hidden])', {timeout: 60000});
             const report = await page.evaluate(() => ({

@@ -68,6 +68,15 @@ run('web dialog', site, async (browser, url) => {
     // Enter on a check box is Go!.
     {
         const {page, errors} = await openDialog(browser, url);
+        // Counts what Web Audio is asked to decode; the program opens its music only after Go!.
+        await page.evaluate(() => {
+            window.ostrelDecodes = 0;
+            const decode = BaseAudioContext.prototype.decodeAudioData;
+            BaseAudioContext.prototype.decodeAudioData = function(...args) {
+                ++window.ostrelDecodes;
+                return decode.apply(this, args);
+            };
+        });
         await page.select('#resolution', '640 x 480');
         await page.click('#fullscreen');
         await page.click('#truecolor');
@@ -79,12 +88,15 @@ run('web dialog', site, async (browser, url) => {
                                                            !!document.fullscreenElement]);
         sameJson(canvas, [640, 480, 640, false], 'canvas size, full screen');
         check(await page.$eval('#dialog', (e) => e.hidden), 'the dialog stayed');
-        // The music plays silently: decoded, but no AudioContext and no source node.
+        // The music plays silently and is not decoded: its length comes from the frame headers.
+        // No AudioContext, no source node, no samples.
         await page.waitForFunction(() => Object.keys(Module.ostrelSounds || {}).length == 1,
                                    {timeout: 60000});
-        const audio = await page.evaluate(
-            () => [!!Module.ostrelAudio, !!Object.values(Module.ostrelSounds)[0].source]);
-        sameJson(audio, [false, false], 'AudioContext, source node');
+        const audio = await page.evaluate(() => {
+            const sound = Object.values(Module.ostrelSounds)[0];
+            return [!!Module.ostrelAudio, !!sound.source, !!sound.buffer, window.ostrelDecodes];
+        });
+        sameJson(audio, [false, false, false, 0], 'AudioContext, source node, buffer, decodes');
         await page.keyboard.press('Escape');
         await waitVisible(page, '#ended');
         sameJson(errors, [], 'console errors');
