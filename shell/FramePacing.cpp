@@ -22,13 +22,11 @@ bool PositionMoves(StallWatch& watch, int32_t position, double nowMs, double lim
     return nowMs - watch.lastMoveMs <= limitMs;
 }
 
-bool AwaitFrameAfter(int32_t t, int32_t lastRead, double stallLimitMs, void (*pause)()) {
+bool AwaitFrameAfter(int32_t t, int32_t lastRead, double stallLimitMs) {
     StallWatch watch = WatchForStall(lastRead, MonotonicMs());
     while (!NextFrameDue(t, watch.lastPosition)) {
         if (SoundStreamEnded(soundStream))
             return false;
-        if (pause)
-            pause();
         if (!PositionMoves(watch, SoundStreamGetTime(soundStream), MonotonicMs(), stallLimitMs))
             return false;
     }

@@ -17,11 +17,10 @@ StallWatch WatchForStall(int32_t position, double nowMs);
 // Takes a new reading; false once the position has stood still for longer than `limitMs`.
 bool PositionMoves(StallWatch& watch, int32_t position, double nowMs, double limitMs);
 
-// Waits until the frame after the one at `t` is due, reading the music's position. `pause`
-// lets time pass between two readings (nothing: a poll; the page: the browser's next frame).
-// `lastRead` is the position already read after the frame. False when the next frame will not
-// come: the stream has ended, or its position stood still for `stallLimitMs`.
-bool AwaitFrameAfter(int32_t t, int32_t lastRead, double stallLimitMs, void (*pause)());
+// Polls the music's position until the frame after the one at `t` is due. `lastRead` is the
+// position already read after the frame. False when the next frame will not come: the stream
+// has ended, or its position stood still for `stallLimitMs`.
+bool AwaitFrameAfter(int32_t t, int32_t lastRead, double stallLimitMs);
 
 // Monotonic milliseconds, for the stall limit.
 double MonotonicMs();

@@ -78,7 +78,7 @@ void WaitForNextFrame(int32_t t, std::chrono::milliseconds stallLimit) {
     const int32_t ahead = std::min(t + framePacing - last, framePacing);
     if (ahead > 1)
         SoundSleep(ahead - 1);
-    if (!AwaitFrameAfter(t, last, static_cast<double>(stallLimit.count()), nullptr))
+    if (!AwaitFrameAfter(t, last, static_cast<double>(stallLimit.count())))
         SendDestroy();
 }
 
