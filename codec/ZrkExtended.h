@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #if !defined(OSTREL_CODEC_PORTABLE)
 #if LDBL_MANT_DIG == 64
@@ -260,15 +261,140 @@ struct ZrkPortableArithmetic {
     static constexpr Wide kNear = {0xCCCCCCCCCCCCCCCDu, -64, 0, 0}; // 0.8L
     static constexpr Wide kFar = {0xCCCCCCCCCCCCCCCDu, -66, 0, 0};  // 0.2L
 
-    static double PlainSum(double l, double h) {
+    // The expressions through the general operations: every case, slowly.
+    static double GeneralPlainSum(double l, double h) {
         return ToDouble(Mul(Add(Unpack(l), Unpack(h)), kK));
+    }
+    static double GeneralSmoothed(double l, double n) {
+        return ToDouble(Mul(Add(Mul(kNear, Unpack(l)), Mul(kFar, Unpack(n))), kK));
+    }
+
+    // The common cases straight on the bits, without branches that depend on the values; the
+    // rest (zeros where they matter, subnormal, infinite and NaN inputs, results outside the
+    // normal doubles, far apart magnitudes) take the general operations.
+    static constexpr uint64_t kFraction = (uint64_t{1} << 52) - 1;
+    static constexpr uint64_t kHidden = uint64_t{1} << 52;
+    static constexpr uint64_t kHalf = uint64_t{1} << 63;
+
+    // 128 bits hi:lo with bit 127 or 126 set, rounded to 64 bits, nearest even. The value is
+    // r * 2^64 * 2^(change of exponent): -1 when bit 127 was clear, +1 for a carry out.
+    static uint64_t RoundTop(uint64_t hi, uint64_t lo, int& exponent) {
+        const uint64_t low = hi >> 63 ^ 1;
+        hi = low ? hi << 1 | lo >> 63 : hi;
+        lo <<= low;
+        uint64_t r = hi + ((lo > kHalf) | ((lo == kHalf) & hi));
+        const uint64_t carry = r == 0;
+        r |= carry << 63;
+        exponent += int(carry) - int(low);
+        return r;
+    }
+
+    // m * 2^(base - 1075) (bit 63 of m set) times kHalfRoot, rounded to 64 bits, then to double.
+    static double TimesHalfRoot(uint64_t m, int base, uint64_t sign) {
+        uint64_t hi, lo;
+        Multiply(m, kK.m, hi, lo);
+        int exponent = base;
+        const uint64_t r = RoundTop(hi, lo, exponent); // r * 2^(exponent - 1075)
+        uint64_t q = r >> 11;
+        const uint64_t rest = r & 0x7ff;
+        q += (rest > 0x400) | ((rest == 0x400) & q);
+        const int biased = exponent + 11;
+        if (uint32_t(biased - 1) >= 2046u) // subnormal or infinite: one rounding from r
+            return ToDouble({r, exponent - 1075, uint32_t(sign), 0});
+        // q = 2^53 after rounding up carries into the exponent, to infinity if need be.
+        return zrkx::FromBits(sign << 63 | ((uint64_t(biased - 1) << 52) + q));
+    }
+
+    static double PlainSum(double l, double h) {
+        const uint64_t ul = zrkx::Bits(l), uh = zrkx::Bits(h);
+        const int el = int(ul >> 52 & 0x7ff), eh = int(uh >> 52 & 0x7ff);
+        const bool swap = eh > el;
+        const uint64_t ua = swap ? uh : ul, ub = swap ? ul : uh;
+        const int ea = swap ? eh : el, eb = swap ? el : eh;
+        const bool bZero = (ub << 1) == 0;
+        const int d = bZero ? 0 : ea - eb;
+        // a normal; b normal and at most 10 binades below, or zero: the sum is exact in 64 bits.
+        if (uint32_t(ea - 1) >= 2046u || (!bZero && (eb == 0 || d > 10)))
+            return GeneralPlainSum(l, h);
+        const uint64_t ma = (ua & kFraction) | kHidden;
+        const uint64_t mb = (ub & kFraction) | uint64_t(!bZero) << 52;
+        const uint64_t subtract = (ua ^ ub) >> 63;
+        uint64_t sum = (ma << d) + ((mb ^ (0 - subtract)) + subtract);
+        const uint64_t flip = subtract & sum >> 63; // a negative difference
+        sum = (sum ^ (0 - flip)) + flip;
+        if (sum == 0)
+            return 0.0; // x + (-x) is +0
+        const int shift = __builtin_clzll(sum);
+        return TimesHalfRoot(sum << shift, ea - d - shift, (ua >> 63) ^ flip);
     }
     static double PlainDifference(double l, double h) {
         return PlainSum(l, -h);
     }
+
+    // 0.8L * l + 0.2L * n, each product and the sum rounded to 64 bits, then times kHalfRoot.
     static double Smoothed(double l, double n) {
-        return ToDouble(Mul(Add(Mul(kNear, Unpack(l)), Mul(kFar, Unpack(n))), kK));
+        const uint64_t ul = zrkx::Bits(l), un = zrkx::Bits(n);
+        const int el = int(ul >> 52 & 0x7ff), en = int(un >> 52 & 0x7ff);
+        const bool lZero = (ul << 1) == 0, nZero = (un << 1) == 0;
+        if ((uint32_t(el - 1) >= 2046u && !lZero) || (uint32_t(en - 1) >= 2046u && !nZero) ||
+            (lZero && nZero))
+            return GeneralSmoothed(l, n);
+        // Each product is m * 2^(e - 1086).
+        uint64_t hi, lo;
+        if (lZero | nZero) { // the other product is the sum
+            const uint64_t u = lZero ? un : ul;
+            int e = lZero ? en - 2 : el;
+            Multiply(kNear.m, ((u & kFraction) | kHidden) << 11, hi, lo);
+            const uint64_t m = RoundTop(hi, lo, e);
+            return TimesHalfRoot(m, e - 11, u >> 63);
+        }
+        Multiply(kNear.m, ((ul & kFraction) | kHidden) << 11, hi, lo);
+        int e1 = el;
+        uint64_t m1 = RoundTop(hi, lo, e1);
+        Multiply(kNear.m, ((un & kFraction) | kHidden) << 11, hi, lo);
+        int e2 = en - 2;
+        uint64_t m2 = RoundTop(hi, lo, e2);
+        uint64_t s1 = ul >> 63, s2 = un >> 63;
+        if (e2 > e1 || (e2 == e1 && m2 > m1)) {
+            std::swap(m1, m2);
+            std::swap(e1, e2);
+            std::swap(s1, s2);
+        }
+        const int d = e1 - e2;
+        if (d > 62)
+            return GeneralSmoothed(l, n);
+        // Both as 128 bits below bit 127, so that the sum cannot carry out: m1 * 2^63 and
+        // m2 * 2^(63 - d), times 2^(e1 - 1149).
+        const uint64_t ahi = m1 >> 1, alo = m1 << 63;
+        const uint64_t bhi = m2 >> (d + 1), blo = m2 << (63 - d);
+        uint64_t sumHi, sumLo;
+        if (s1 == s2) {
+            sumLo = alo + blo;
+            sumHi = ahi + bhi + (sumLo < alo);
+        } else {
+            sumLo = alo - blo;
+            sumHi = ahi - bhi - (alo < blo);
+        }
+        int shift;
+        if (sumHi != 0) {
+            shift = __builtin_clzll(sumHi);
+        } else {
+            if (sumLo == 0)
+                return 0.0; // x + (-x) is +0
+            shift = 64 + __builtin_clzll(sumLo);
+        }
+        if (shift >= 64) {
+            sumHi = sumLo << (shift - 64);
+            sumLo = 0;
+        } else if (shift > 0) {
+            sumHi = sumHi << shift | sumLo >> (64 - shift);
+            sumLo <<= shift;
+        }
+        int e3 = e1 - 10 - shift; // the sum is sumHi:sumLo * 2^(e3 - 1139), bit 127 set
+        const uint64_t m3 = RoundTop(sumHi, sumLo, e3);
+        return TimesHalfRoot(m3, e3, s1);
     }
+
     static double Scaled(int32_t q, double f) {
         // q * f is exact in 64 bits when q has at most 11 bits: the one rounding is the double
         // product's.

@@ -127,16 +127,65 @@ void InnerPairsAllCandidates(const InnerStretch& in, int n, double* even, double
     }
 }
 
-// With the emulation a candidate costs too much to compute one that is not taken.
+// With the emulation a candidate costs too much to compute one that is not taken, and a branch
+// per pair on its details would be mispredicted half the time: the pairs of a chunk are sorted
+// into lists without jumps first (full plain pairs, flat pairs whose two plain outputs are both
+// L * k, smoothed outputs), each list is computed in one loop, then the choice is made as above.
 template <class X, bool Interleaved>
 void InnerPairsChosen(const InnerStretch& in, int n, double* even, double* odd) {
-    for (int k = 0; k < n; ++k) {
-        double e, o;
-        InnerPair<X>(in.low[k], in.high[k], in.before[k], in.after[k], in.highBefore[k],
-                     in.highAfter[k], in.firstInner || in.before[k] != in.before2[k],
-                     in.lastInner || in.after[k] != in.after2[k], e, o);
-        (Interleaved ? even[2 * k] : even[k]) = e;
-        (Interleaved ? even[2 * k + 1] : odd[k]) = o;
+    constexpr int kChunk = 64;
+    // Entries no list writes are not taken, but are read: they start as zeros.
+    double plainEven[kChunk] = {}, plainOdd[kChunk] = {}, smoothEven[kChunk] = {},
+           smoothOdd[kChunk] = {};
+    uint8_t pairs[kChunk], flats[kChunk], evens[kChunk], odds[kChunk];
+    bool chooseEven[kChunk], chooseOdd[kChunk], zeros[kChunk];
+    for (int start = 0; start < n; start += kChunk) {
+        const int count = std::min(kChunk, n - start);
+        int pairCount = 0, flatCount = 0, evenCount = 0, oddCount = 0;
+        for (int i = 0; i < count; ++i) {
+            const int k = start + i;
+            const double l = in.low[k], before = in.before[k], after = in.after[k];
+            const bool flat = in.high[k] == 0;
+            const bool beforeMoves = in.firstInner || before != in.before2[k];
+            const bool afterMoves = in.lastInner || after != in.after2[k];
+            const bool smoothE = flat & (in.highBefore[k] == 0) & (l != after) & afterMoves;
+            const bool smoothO = flat & (in.highAfter[k] == 0) & (l != before) & beforeMoves;
+            const bool zero = flat & (l == 0);
+            chooseEven[i] = smoothE;
+            chooseOdd[i] = smoothO;
+            zeros[i] = zero;
+            pairs[pairCount] = uint8_t(i);
+            pairCount += !flat;
+            flats[flatCount] = uint8_t(i);
+            flatCount += flat & !zero & !(smoothE & smoothO);
+            evens[evenCount] = uint8_t(i);
+            evenCount += smoothE;
+            odds[oddCount] = uint8_t(i);
+            oddCount += smoothO;
+        }
+        const double* low = in.low + start;
+        for (int j = 0; j < pairCount; ++j) {
+            const int i = pairs[j];
+            plainEven[i] = X::PlainSum(low[i], in.high[start + i]);
+            plainOdd[i] = X::PlainDifference(low[i], in.high[start + i]);
+        }
+        for (int j = 0; j < flatCount; ++j) {
+            const int i = flats[j];
+            plainEven[i] = plainOdd[i] = X::PlainSum(low[i], 0.0); // L + 0 and L - 0 are L
+        }
+        for (int j = 0; j < evenCount; ++j)
+            smoothEven[evens[j]] = X::Smoothed(low[evens[j]], in.before[start + evens[j]]);
+        for (int j = 0; j < oddCount; ++j)
+            smoothOdd[odds[j]] = X::Smoothed(low[odds[j]], in.after[start + odds[j]]);
+        for (int i = 0; i < count; ++i) {
+            const double e =
+                Select(chooseEven[i], smoothEven[i], Select(zeros[i], low[i], plainEven[i]));
+            const double o =
+                Select(chooseOdd[i], smoothOdd[i], Select(zeros[i], low[i], plainOdd[i]));
+            const int k = start + i;
+            (Interleaved ? even[2 * k] : even[k]) = e;
+            (Interleaved ? even[2 * k + 1] : odd[k]) = o;
+        }
     }
 }
 
