@@ -52,6 +52,12 @@ struct ZrkHardwareArithmetic {
     static double PlainSum(double l, double h) { return double(((long double)l + h) * kK); }
     static double PlainDifference(double l, double h) { return double(((long double)l - h) * kK); }
     static double Smoothed(double l, double n) { return double((0.8L * l + 0.2L * n) * kK); }
+    // The same in two steps (see the portable backend): 0.2L * n is (0.8L * n) / 4 exactly.
+    using Weight = long double;
+    static Weight Weighed(double v) { return 0.8L * v; }
+    static double SmoothedFrom(Weight near, Weight far) {
+        return double((near + far * 0.25L) * kK);
+    }
     // q * f, as dequantisation does it.
     static double Scaled(int32_t q, double f) { return double((long double)q * f); }
     // n / d, as the scales and their reciprocals are made.
@@ -261,12 +267,9 @@ struct ZrkPortableArithmetic {
     static constexpr Wide kNear = {0xCCCCCCCCCCCCCCCDu, -64, 0, 0}; // 0.8L
     static constexpr Wide kFar = {0xCCCCCCCCCCCCCCCDu, -66, 0, 0};  // 0.2L
 
-    // The expressions through the general operations: every case, slowly.
+    // The plain rule through the general operations: every case, slowly.
     static double GeneralPlainSum(double l, double h) {
         return ToDouble(Mul(Add(Unpack(l), Unpack(h)), kK));
-    }
-    static double GeneralSmoothed(double l, double n) {
-        return ToDouble(Mul(Add(Mul(kNear, Unpack(l)), Mul(kFar, Unpack(n))), kK));
     }
 
     // The common cases straight on the bits, without branches that depend on the values; the
@@ -314,8 +317,11 @@ struct ZrkPortableArithmetic {
         const bool bZero = (ub << 1) == 0;
         const int d = bZero ? 0 : ea - eb;
         // a normal; b normal and at most 10 binades below, or zero: the sum is exact in 64 bits.
-        if (uint32_t(ea - 1) >= 2046u || (!bZero && (eb == 0 || d > 10)))
+        if (uint32_t(ea - 1) >= 2046u || (!bZero && (eb == 0 || d > 10))) {
+            if (((ul | uh) << 1) == 0) // zeros: -0 only from -0 + -0
+                return zrkx::FromBits(ul & uh);
             return GeneralPlainSum(l, h);
+        }
         const uint64_t ma = (ua & kFraction) | kHidden;
         const uint64_t mb = (ub & kFraction) | uint64_t(!bZero) << 52;
         const uint64_t subtract = (ua ^ ub) >> 63;
@@ -331,44 +337,42 @@ struct ZrkPortableArithmetic {
         return PlainSum(l, -h);
     }
 
-    // 0.8L * l + 0.2L * n, each product and the sum rounded to 64 bits, then times kHalfRoot.
-    static double Smoothed(double l, double n) {
-        const uint64_t ul = zrkx::Bits(l), un = zrkx::Bits(n);
-        const int el = int(ul >> 52 & 0x7ff), en = int(un >> 52 & 0x7ff);
-        const bool lZero = (ul << 1) == 0, nZero = (un << 1) == 0;
-        if ((uint32_t(el - 1) >= 2046u && !lZero) || (uint32_t(en - 1) >= 2046u && !nZero) ||
-            (lZero && nZero))
-            return GeneralSmoothed(l, n);
-        // Each product is m * 2^(e - 1086).
+    // The smoothing in two steps, so that a value's weighted product serves every output it
+    // takes part in: Weighed(v) is 0.8L * v rounded to 64 bits; 0.2L * v is a quarter of it,
+    // exactly. SmoothedFrom(near, far) is (near + far / 4) rounded to 64 bits, times kHalfRoot.
+    using Weight = Wide;
+    static Weight Weighed(double v) {
+        const uint64_t u = zrkx::Bits(v);
+        const int e = int(u >> 52 & 0x7ff);
+        if (uint32_t(e - 1) >= 2046u)
+            return Mul(kNear, Unpack(v));
         uint64_t hi, lo;
-        if (lZero | nZero) { // the other product is the sum
-            const uint64_t u = lZero ? un : ul;
-            int e = lZero ? en - 2 : el;
-            Multiply(kNear.m, ((u & kFraction) | kHidden) << 11, hi, lo);
-            const uint64_t m = RoundTop(hi, lo, e);
-            return TimesHalfRoot(m, e - 11, u >> 63);
+        Multiply(kNear.m, ((u & kFraction) | kHidden) << 11, hi, lo);
+        int exponent = e - 1086;
+        const uint64_t m = RoundTop(hi, lo, exponent);
+        return {m, exponent, uint32_t(u >> 63), 0};
+    }
+
+    static double SmoothedFrom(const Weight& near, Weight far) {
+        far.e -= 2;
+        if (near.special | far.special | ((near.m == 0) & (far.m == 0)))
+            return ToDouble(Mul(Add(near, far), kK));
+        if ((near.m == 0) | (far.m == 0)) { // the other product is the sum
+            const Wide& w = near.m == 0 ? far : near;
+            return TimesHalfRoot(w.m, w.e + 1075, w.sign);
         }
-        Multiply(kNear.m, ((ul & kFraction) | kHidden) << 11, hi, lo);
-        int e1 = el;
-        uint64_t m1 = RoundTop(hi, lo, e1);
-        Multiply(kNear.m, ((un & kFraction) | kHidden) << 11, hi, lo);
-        int e2 = en - 2;
-        uint64_t m2 = RoundTop(hi, lo, e2);
-        uint64_t s1 = ul >> 63, s2 = un >> 63;
-        if (e2 > e1 || (e2 == e1 && m2 > m1)) {
-            std::swap(m1, m2);
-            std::swap(e1, e2);
-            std::swap(s1, s2);
-        }
-        const int d = e1 - e2;
+        const bool swap = far.e > near.e || (far.e == near.e && far.m > near.m);
+        const Wide& a = swap ? far : near;
+        const Wide& b = swap ? near : far;
+        const int d = a.e - b.e;
         if (d > 62)
-            return GeneralSmoothed(l, n);
-        // Both as 128 bits below bit 127, so that the sum cannot carry out: m1 * 2^63 and
-        // m2 * 2^(63 - d), times 2^(e1 - 1149).
-        const uint64_t ahi = m1 >> 1, alo = m1 << 63;
-        const uint64_t bhi = m2 >> (d + 1), blo = m2 << (63 - d);
+            return ToDouble(Mul(Add(near, far), kK));
+        // Both as 128 bits below bit 127, so that the sum cannot carry out: a.m * 2^63 and
+        // b.m * 2^(63 - d), times 2^(a.e - 63).
+        const uint64_t ahi = a.m >> 1, alo = a.m << 63;
+        const uint64_t bhi = b.m >> (d + 1), blo = b.m << (63 - d);
         uint64_t sumHi, sumLo;
-        if (s1 == s2) {
+        if (a.sign == b.sign) {
             sumLo = alo + blo;
             sumHi = ahi + bhi + (sumLo < alo);
         } else {
@@ -390,9 +394,14 @@ struct ZrkPortableArithmetic {
             sumHi = sumHi << shift | sumLo >> (64 - shift);
             sumLo <<= shift;
         }
-        int e3 = e1 - 10 - shift; // the sum is sumHi:sumLo * 2^(e3 - 1139), bit 127 set
-        const uint64_t m3 = RoundTop(sumHi, sumLo, e3);
-        return TimesHalfRoot(m3, e3, s1);
+        int base = a.e + 1076 - shift; // the sum is sumHi:sumLo * 2^(base - 1139), bit 127 set
+        const uint64_t m = RoundTop(sumHi, sumLo, base);
+        return TimesHalfRoot(m, base, a.sign);
+    }
+
+    // 0.8L * l + 0.2L * n, each product and the sum rounded to 64 bits, then times kHalfRoot.
+    static double Smoothed(double l, double n) {
+        return SmoothedFrom(Weighed(l), Weighed(n));
     }
 
     static double Scaled(int32_t q, double f) {

@@ -101,9 +101,9 @@ TEST(CodecArithmetic, IntegerRoundingTiesToEvenAndIndefiniteOutOfRange) {
                           {0.5, 1, 0},
                           {-0.5, 1, 0},
                           {0x1.0000000000001p-1, 1, 1},
-                          {4294967297.0, 1, 1},          // cut to 32 bits
-                          {0x1p+63, 1, 0},               // out of range: INT64_MIN, cut
-                          {0x1.fffffffffffffp+62, 1, 0}, // in range, 2^63 - 1024 cut
+                          {4294967297.0, 1, 1},              // cut to 32 bits
+                          {0x1p+63, 1, 0},                   // out of range: INT64_MIN, cut
+                          {0x1.fffffffffffffp+62, 1, -1024}, // in range: 2^63 - 1024, cut
                           {NAN, 1, 0},
                           {-INFINITY, 1, 0},
                           {1e-300, 1e-300, 0}};
