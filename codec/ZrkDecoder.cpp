@@ -1,5 +1,6 @@
 // Whole-file decoding: header, streams, dequantisation, inverse transform, pixels.
 #include "codec/ZrkInternal.h"
+#include "codec/ZrkSteps.h"
 
 #include <memory>
 #include <new>
@@ -16,24 +17,30 @@ size_t PixelBytes(const ImageHeader& header) {
 // channel and level, so nothing is allocated per level and the working set stays small. The
 // pixels are those of the plain chain (ReadCoefficientStreams, Dequantize, InverseTransform,
 // PackGray or PackBgrx) bit for bit.
-ZrkResult DecodePlanes(ZrkSource& source, const ImageHeader& header, uint8_t* pixels) {
+ZrkResult DecodePlanes(ZrkChannelDecoder decodeChannel, ZrkSource& source,
+                       const ImageHeader& header, uint8_t* pixels) {
     const int channels = ChannelCount(header);
-    const int W = header.width, H = header.height, L = header.levels;
+    const int W = header.width, H = header.height;
     const size_t size = size_t(W) * H;
     std::unique_ptr<int32_t[]> coefficients(new int32_t[size]);
     std::unique_ptr<double[]> real(new double[size]);
     std::unique_ptr<double[]> scratch(new double[InverseScratchSize(W, H)]);
     double tables[3][kScaleTableSize] = {};
     double* tableOf[3] = {tables[0], tables[1], tables[2]};
-    const int step = channels == 3 ? 4 : 1;
-    auto decodeChannel = [&](int c) {
-        Dequantize(coefficients.get(), real.get(), W, H, L, tables[c]);
+    auto channelRead = [&](int c) {
         // Channel 1 is red: byte 2 of a blue, green, red, 0 pixel.
-        InverseTransformToBytes(real.get(), W, H, L, scratch.get(), pixels, step,
-                                channels == 3 ? 2 - c : 0);
+        const ZrkChannelJob job = {&header,
+                                   coefficients.get(),
+                                   tables[c],
+                                   real.get(),
+                                   scratch.get(),
+                                   pixels,
+                                   channels == 3 ? 4 : 1,
+                                   channels == 3 ? 2 - c : 0};
+        decodeChannel(job);
     };
     ZrkResult result = ReadStreamsFrom(
-        source, tableOf, size, [&](int) { return coefficients.get(); }, decodeChannel);
+        source, tableOf, size, [&](int) { return coefficients.get(); }, channelRead);
     if (!result.Ok())
         return result;
     if (channels == 3)
@@ -42,8 +49,8 @@ ZrkResult DecodePlanes(ZrkSource& source, const ImageHeader& header, uint8_t* pi
     return {};
 }
 
-ZrkResult DecodeFrom(ZrkSource& source, ImageHeader& header, std::vector<uint8_t>& pixels,
-                     bool allocate) {
+ZrkResult DecodeFrom(ZrkChannelDecoder decodeChannel, ZrkSource& source, ImageHeader& header,
+                     std::vector<uint8_t>& pixels, bool allocate) {
     ZrkResult result = ReadHeaderFrom(source, header);
     if (!result.Ok() || ChannelCount(header) == 0)
         return result;
@@ -62,7 +69,7 @@ ZrkResult DecodeFrom(ZrkSource& source, ImageHeader& header, std::vector<uint8_t
     try {
         if (allocate)
             pixels.resize(pixelBytes);
-        return DecodePlanes(source, header, pixels.data());
+        return DecodePlanes(decodeChannel, source, header, pixels.data());
     } catch (const std::bad_alloc&) {
         return Failure(ZrkStatus::Refused, source.name, "not enough memory to decode");
     }
@@ -75,14 +82,21 @@ ZrkResult DecodeImage(const char* path, ImageHeader& header, std::vector<uint8_t
     ZrkSource source;
     ZrkResult result = OpenFileSource(path, source);
     if (result.Ok())
-        result = DecodeFrom(source, header, pixels, allocate);
+        result =
+            DecodeFrom(zrk_steps::DecodeChannel<ZrkArithmetic>, source, header, pixels, allocate);
     CloseSource(source);
     return result;
 }
 
-ZrkResult DecodeImageBytes(const uint8_t* data, size_t size, ImageHeader& header,
-                           std::vector<uint8_t>& pixels, bool allocate) {
+ZrkResult DecodeImageBytesUsing(ZrkChannelDecoder decodeChannel, const uint8_t* data, size_t size,
+                                ImageHeader& header, std::vector<uint8_t>& pixels, bool allocate) {
     ZrkSource source;
     OpenMemorySource(data, size, source);
-    return DecodeFrom(source, header, pixels, allocate);
+    return DecodeFrom(decodeChannel, source, header, pixels, allocate);
+}
+
+ZrkResult DecodeImageBytes(const uint8_t* data, size_t size, ImageHeader& header,
+                           std::vector<uint8_t>& pixels, bool allocate) {
+    return DecodeImageBytesUsing(zrk_steps::DecodeChannel<ZrkArithmetic>, data, size, header,
+                                 pixels, allocate);
 }

@@ -44,6 +44,23 @@ ZrkResult ReadStreamsFrom(ZrkSource& source, double* const* tables, size_t plane
 // fit 16 bits and are multiples of 2^(L+1).
 ZrkResult CheckWriteParameters(const char* path, int W, int H, int bitsPerPixel, int L, int B);
 
+// One channel's reconstruction: dequantise coefficients into real, inverse-transform into the
+// pixel bytes (pixels[(y * W + x) * step + offset]); scratch holds InverseScratchSize(W, H).
+struct ZrkChannelJob {
+    const ImageHeader* header;
+    const int32_t* coefficients;
+    const double* scaleTable;
+    double* real;
+    double* scratch;
+    uint8_t* pixels;
+    int step, offset;
+};
+using ZrkChannelDecoder = void (*)(const ZrkChannelJob& job);
+// DecodeImageBytes with a given reconstruction: the library's uses ZrkArithmetic; the tests
+// compare it with the other backend's (codec/ZrkSteps.h).
+ZrkResult DecodeImageBytesUsing(ZrkChannelDecoder decodeChannel, const uint8_t* data, size_t size,
+                                ImageHeader& header, std::vector<uint8_t>& pixels, bool allocate);
+
 // InverseTransform with a caller-owned temporary of at least w * h doubles, reused by every level.
 void InverseTransformWith(double* src, double* dst, int w, int h, int stride, int depth,
                           double* scratch);

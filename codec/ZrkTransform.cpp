@@ -1,226 +1,18 @@
-// The multi-level 2-D Haar transform: forward for the encoder, inverse with the smoothing rule
-// for the decoder. Every stored value is one expression evaluated with a 64-bit mantissa and
-// rounded to double once; the files and pixels depend on that.
-#include "codec/ZrkInternal.h"
+// The multi-level 2-D Haar transform with the build's arithmetic (codec/ZrkSteps.h): every
+// stored value is one expression evaluated with a 64-bit mantissa and rounded to double once;
+// the files and pixels depend on that.
+#include "codec/ZrkSteps.h"
 
-#include <algorithm>
-#include <cstring>
-#include <new>
-
-namespace {
-
-constexpr long double kHalfRoot = 0.7071067811865476; // the double nearest 1/sqrt(2)
-constexpr long double kNear = 0.8L;
-constexpr long double kFar = 0.2L;
-
-inline double PlainEven(double l, double h) {
-    return double(((long double)l + h) * kHalfRoot);
-}
-inline double PlainOdd(double l, double h) {
-    return double(((long double)l - h) * kHalfRoot);
-}
-inline double Smoothed(double l, double neighbour) {
-    return double((kNear * l + kFar * neighbour) * kHalfRoot);
-}
-
-// Picks without a jump: whether a detail is zero follows no pattern a branch predictor could
-// learn, and a wrong guess costs more than computing both candidates.
-inline double Select(bool condition, double yes, double no) {
-    uint64_t a, b;
-    std::memcpy(&a, &yes, sizeof a);
-    std::memcpy(&b, &no, sizeof b);
-    const uint64_t mask = 0 - uint64_t(condition);
-    const uint64_t bits = (a & mask) | (b & ~mask);
-    double result;
-    std::memcpy(&result, &bits, sizeof result);
-    return result;
-}
-
-// The pair rule for an inner pair (0 < r < m - 1). afterMoves: r = m - 2 or L_(r+1) != L_(r+2);
-// beforeMoves: r = 1 or L_(r-1) != L_(r-2). When H_r = 0 and no smoothing applies, the plain
-// outputs are the rule's L_r * k, since L_r + 0 and L_r - 0 are L_r exactly; except for the sign
-// of a zero L_r, which L_r * k keeps and the plain sum may not, so a zero L_r is taken as it is.
-inline void InnerPair(double l, double h, double before, double after, double highBefore,
-                      double highAfter, bool beforeMoves, bool afterMoves, double& even,
-                      double& odd) {
-    const bool flat = h == 0;
-    const bool smoothEven = flat & (highBefore == 0) & (l != after) & afterMoves;
-    const bool smoothOdd = flat & (highAfter == 0) & (l != before) & beforeMoves;
-    const bool zero = flat & (l == 0);
-    even = Select(smoothEven, Smoothed(l, before), Select(zero, l, PlainEven(l, h)));
-    odd = Select(smoothOdd, Smoothed(l, after), Select(zero, l, PlainOdd(l, h)));
-}
-
-#if defined(__SSE2__)
-inline __m128d Blend(__m128d mask, __m128d yes, __m128d no) {
-    return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
-}
-#endif
-
-// A stretch of n inner pairs whose inputs lie in arrays: pair i has L = low[i], H = high[i],
-// neighbours before[i] and after[i] with details highBefore[i] and highAfter[i], and the values
-// two away before2[i] and after2[i] (not compared when firstInner or lastInner says they do not
-// exist). The candidates come from the extended-precision unit a chunk at a time; the comparisons
-// and the choice then run two pairs at once. Interleaved output: even[2i] and even[2i + 1];
-// otherwise even[i] and odd[i].
-struct InnerStretch {
-    const double *low, *high, *before, *after, *highBefore, *highAfter, *before2, *after2;
-    bool firstInner, lastInner;
-};
-
-template <bool Interleaved>
-void InnerPairs(const InnerStretch& in, int n, double* even, double* odd) {
-    constexpr int kChunk = 64;
-    double plainEven[kChunk], plainOdd[kChunk], smoothEven[kChunk], smoothOdd[kChunk];
-    for (int start = 0; start < n; start += kChunk) {
-        const int count = std::min(kChunk, n - start);
-        for (int i = 0; i < count; ++i) {
-            const double l = in.low[start + i], h = in.high[start + i];
-            plainEven[i] = PlainEven(l, h);
-            plainOdd[i] = PlainOdd(l, h);
-            smoothEven[i] = Smoothed(l, in.before[start + i]);
-            smoothOdd[i] = Smoothed(l, in.after[start + i]);
-        }
-        int i = 0;
-#if defined(__SSE2__)
-        const __m128d zeros = _mm_setzero_pd();
-        const __m128d beforeAlways = _mm_castsi128_pd(_mm_set1_epi64x(-int64_t(in.firstInner)));
-        const __m128d afterAlways = _mm_castsi128_pd(_mm_set1_epi64x(-int64_t(in.lastInner)));
-        for (; i + 2 <= count; i += 2) {
-            const int k = start + i;
-            const __m128d l = _mm_loadu_pd(in.low + k), before = _mm_loadu_pd(in.before + k);
-            const __m128d after = _mm_loadu_pd(in.after + k);
-            const __m128d flat = _mm_cmpeq_pd(_mm_loadu_pd(in.high + k), zeros);
-            const __m128d beforeMoves =
-                _mm_or_pd(beforeAlways, _mm_cmpneq_pd(before, _mm_loadu_pd(in.before2 + k)));
-            const __m128d afterMoves =
-                _mm_or_pd(afterAlways, _mm_cmpneq_pd(after, _mm_loadu_pd(in.after2 + k)));
-            const __m128d smoothE =
-                _mm_and_pd(_mm_and_pd(flat, _mm_cmpeq_pd(_mm_loadu_pd(in.highBefore + k), zeros)),
-                           _mm_and_pd(_mm_cmpneq_pd(l, after), afterMoves));
-            const __m128d smoothO =
-                _mm_and_pd(_mm_and_pd(flat, _mm_cmpeq_pd(_mm_loadu_pd(in.highAfter + k), zeros)),
-                           _mm_and_pd(_mm_cmpneq_pd(l, before), beforeMoves));
-            const __m128d zero = _mm_and_pd(flat, _mm_cmpeq_pd(l, zeros));
-            const __m128d keepE = Blend(zero, l, _mm_loadu_pd(plainEven + i));
-            const __m128d keepO = Blend(zero, l, _mm_loadu_pd(plainOdd + i));
-            const __m128d e = Blend(smoothE, _mm_loadu_pd(smoothEven + i), keepE);
-            const __m128d o = Blend(smoothO, _mm_loadu_pd(smoothOdd + i), keepO);
-            if (Interleaved) {
-                _mm_storeu_pd(even + 2 * k, _mm_unpacklo_pd(e, o));
-                _mm_storeu_pd(even + 2 * k + 2, _mm_unpackhi_pd(e, o));
-            } else {
-                _mm_storeu_pd(even + k, e);
-                _mm_storeu_pd(odd + k, o);
-            }
-        }
-#endif
-        for (; i < count; ++i) {
-            const int k = start + i;
-            const double l = in.low[k], before = in.before[k], after = in.after[k];
-            const bool flat = in.high[k] == 0;
-            const bool beforeMoves = in.firstInner || before != in.before2[k];
-            const bool afterMoves = in.lastInner || after != in.after2[k];
-            const bool zero = flat & (l == 0);
-            const double e = Select(flat & (in.highBefore[k] == 0) & (l != after) & afterMoves,
-                                    smoothEven[i], Select(zero, l, plainEven[i]));
-            const double o = Select(flat & (in.highAfter[k] == 0) & (l != before) & beforeMoves,
-                                    smoothOdd[i], Select(zero, l, plainOdd[i]));
-            (Interleaved ? even[2 * k] : even[k]) = e;
-            (Interleaved ? even[2 * k + 1] : odd[k]) = o;
-        }
-    }
-}
-
-// Vertical step of pair r of m: rows r and m + r of src (w values each) into the rows even and
-// odd.
-void InverseColumns(const double* src, int w, int stride, int r, int m, double* even, double* odd) {
-    const double* low = src + size_t(r) * stride;
-    const double* high = src + size_t(m + r) * stride;
-    if (r == 0 || r == m - 1) {
-        for (int x = 0; x < w; ++x) {
-            even[x] = PlainEven(low[x], high[x]);
-            odd[x] = PlainOdd(low[x], high[x]);
-        }
-        return;
-    }
-    InnerStretch in;
-    in.low = low;
-    in.high = high;
-    in.before = low - stride;
-    in.after = low + stride;
-    in.highBefore = high - stride;
-    in.highAfter = high + stride;
-    in.firstInner = r == 1;
-    in.lastInner = r == m - 2;
-    // Rows two away are compared only when they exist; otherwise the neighbour stands in.
-    in.before2 = in.firstInner ? in.before : in.before - stride;
-    in.after2 = in.lastInner ? in.after : in.after + stride;
-    InnerPairs<false>(in, w, even, odd);
-}
-
-// Horizontal step of one row of m pairs (low half, then high half) into 2m values.
-void InverseRow(const double* row, int m, double* out) {
-    const double* low = row;
-    const double* high = row + m;
-    for (int r : {0, m - 1}) { // the same pair twice when m = 1
-        out[2 * r] = PlainEven(low[r], high[r]);
-        out[2 * r + 1] = PlainOdd(low[r], high[r]);
-    }
-    // Pairs 1 and m - 2 lack a value two away on one side; the rest go as one stretch.
-    for (int r : {1, m - 2}) {
-        if (r < 1 || r > m - 2)
-            continue;
-        InnerPair(low[r], high[r], low[r - 1], low[r + 1], high[r - 1], high[r + 1],
-                  r == 1 || low[r - 1] != low[r - 2], r == m - 2 || low[r + 1] != low[r + 2],
-                  out[2 * r], out[2 * r + 1]);
-    }
-    if (m < 5)
-        return;
-    const InnerStretch in = {low + 2,  high + 2, low + 1, low + 3, high + 1,
-                             high + 3, low,      low + 4, false,   false};
-    InnerPairs<true>(in, m - 4, out + 4, nullptr);
-}
-
-} // namespace
+#include <vector>
 
 void InverseTransformWith(double* src, double* dst, int w, int h, int stride, int depth,
                           double* scratch) {
-    if (w < 2 || h < 2)
-        return;
-    if (depth > 0)
-        InverseTransformWith(src, src, w / 2, h / 2, stride, depth - 1, scratch);
-    // Columns into the temporary (w doubles a row), pair by pair so rows are walked in order.
-    const int rowsHalf = h / 2;
-    for (int r = 0; r < rowsHalf; ++r) {
-        double* even = scratch + size_t(2 * r) * w;
-        InverseColumns(src, w, stride, r, rowsHalf, even, even + w);
-    }
-    // Rows from the temporary straight into dst: src is no longer read.
-    for (int y = 0; y < h; ++y)
-        InverseRow(scratch + size_t(y) * w, w / 2, dst + size_t(y) * stride);
+    zrk_steps::InverseTransformWith<ZrkArithmetic>(src, dst, w, h, stride, depth, scratch);
 }
 
 void InverseTransformToBytes(double* src, int W, int H, int depth, double* scratch, uint8_t* out,
                              int step, int offset) {
-    if (W < 2 || H < 2)
-        return;
-    double* even = scratch;
-    double* odd = scratch + W;
-    double* row = scratch + 2 * size_t(W);
-    if (depth > 0)
-        InverseTransformWith(src, src, W / 2, H / 2, W, depth - 1, scratch + 3 * size_t(W));
-    // Every pair of rows is finished as soon as its vertical step is done: src is only read.
-    const int rowsHalf = H / 2;
-    for (int r = 0; r < rowsHalf; ++r) {
-        InverseColumns(src, W, W, r, rowsHalf, even, odd);
-        for (int half = 0; half < 2; ++half) {
-            InverseRow(half == 0 ? even : odd, W / 2, row);
-            uint8_t* pixels = out + size_t(2 * r + half) * W * step + offset;
-            for (int x = 0; x < W; ++x)
-                pixels[x * step] = PackValue(row[x]);
-        }
-    }
+    zrk_steps::InverseTransformToBytes<ZrkArithmetic>(src, W, H, depth, scratch, out, step, offset);
 }
 
 void InverseTransform(double* src, double* dst, int w, int h, int stride, int rows, int depth) {
@@ -233,29 +25,7 @@ void InverseTransform(double* src, double* dst, int w, int h, int stride, int ro
 
 void ForwardTransformWith(double* src, double* dst, int w, int h, int stride, int depth,
                           double* scratch) {
-    if (w < 2 || h < 2)
-        return;
-    const int colsHalf = w / 2, rowsHalf = h / 2;
-    for (int y = 0; y < h; ++y) {
-        const double* in = src + size_t(y) * stride;
-        double* out = scratch + size_t(y) * w;
-        for (int s = 0; s < colsHalf; ++s) {
-            out[s] = double(((long double)in[2 * s] + in[2 * s + 1]) * kHalfRoot);
-            out[colsHalf + s] = double(((long double)in[2 * s] - in[2 * s + 1]) * kHalfRoot);
-        }
-    }
-    for (int r = 0; r < rowsHalf; ++r) {
-        const double* even = scratch + size_t(2 * r) * w;
-        const double* odd = even + w;
-        double* sum = dst + size_t(r) * stride;
-        double* difference = dst + size_t(rowsHalf + r) * stride;
-        for (int x = 0; x < w; ++x) {
-            sum[x] = double(((long double)even[x] + odd[x]) * kHalfRoot);
-            difference[x] = double(((long double)even[x] - odd[x]) * kHalfRoot);
-        }
-    }
-    if (depth > 0)
-        ForwardTransformWith(dst, dst, w / 2, h / 2, stride, depth - 1, scratch);
+    zrk_steps::ForwardTransformWith<ZrkArithmetic>(src, dst, w, h, stride, depth, scratch);
 }
 
 void ForwardTransform(double* src, double* dst, int w, int h, int stride, int rows, int depth) {
