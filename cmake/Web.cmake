@@ -16,7 +16,7 @@ file(GLOB OSTREL_CORE_SOURCES CONFIGURE_DEPENDS
     platform/*.cpp engine/*.cpp timeline/*.cpp effects/*.cpp dialog/*.cpp shell/*.cpp)
 list(FILTER OSTREL_CORE_SOURCES EXCLUDE REGEX "(Posix|Win32|Gtk)\\.cpp$")
 list(FILTER OSTREL_CORE_SOURCES EXCLUDE REGEX
-    "/(engine/mvx_WinAPI|engine/Fatal|platform/SoundSdl|platform/Startup|platform/GlApi|platform/FramePng|shell/Main|shell/MainWeb)\\.cpp$")
+    "/(engine/mvx_WinAPI|engine/Fatal|platform/Sound(Sdl|Desktop|DecodeAhead|Pulse|Wasapi)|platform/Startup|platform/GlApi|platform/FramePng|shell/Main|shell/MainWeb)\\.cpp$")
 # The capture mode plays earlier frames without drawing, as the capture tool does.
 list(APPEND OSTREL_CORE_SOURCES tools/capture/CaptureOptions.cpp tools/capture/NullDrawing.cpp)
 add_library(ostrel_core STATIC ${OSTREL_CORE_SOURCES})

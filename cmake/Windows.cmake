@@ -33,7 +33,7 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 # Everything of the presentation but its entry point; the Linux and browser files stay out.
 file(GLOB OSTREL_CORE_SOURCES CONFIGURE_DEPENDS
     platform/*.cpp engine/*.cpp timeline/*.cpp effects/*.cpp dialog/*.cpp shell/*.cpp)
-list(FILTER OSTREL_CORE_SOURCES EXCLUDE REGEX "(/shell/Main|Posix|Gtk|Web[A-Za-z]*)\\.cpp$")
+list(FILTER OSTREL_CORE_SOURCES EXCLUDE REGEX "(/shell/Main|Posix|Gtk|Pulse|Web[A-Za-z]*)\\.cpp$")
 # Frame capture serves the capture tool, which stays on Linux.
 list(FILTER OSTREL_CORE_SOURCES EXCLUDE REGEX "/platform/(FrameCapture|FramePng)\\.cpp$")
 add_library(ostrel_core STATIC ${OSTREL_CORE_SOURCES})

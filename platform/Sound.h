@@ -6,7 +6,7 @@
 
 enum SoundOutput : int32_t {
     SoundOutputNone = 0,   // silent: no device, the position follows a monotonic clock
-    SoundOutputDevice = 1, // audible: the platform's audio output (SDL, or the page's Web Audio)
+    SoundOutputDevice = 1, // audible: the platform's audio output (sound server, SDL, Web Audio)
 };
 
 enum SoundErrorCode : int32_t {

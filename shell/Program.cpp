@@ -10,6 +10,7 @@
 #include "platform/GlApi.h"
 #include "platform/Sound.h"
 #include "platform/Startup.h"
+#include "shell/ClockTrace.h"
 #include "shell/Resources.h"
 #include "timeline/Schedule.h"
 #include "timeline/Timeline.h"
@@ -116,6 +117,7 @@ const char* SoundErrorText(int32_t code) {
 int32_t RunOneFrame() {
     PumpOneMessage();
     const int32_t t = SoundStreamGetTime(soundStream);
+    TraceFrameClock(t);
     demoTime = t;
     gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DrawPhase(t);
