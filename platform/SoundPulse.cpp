@@ -1,20 +1,23 @@
 // The sound server's output (PulseAudio, or PipeWire serving its protocol): one playback stream.
-// What is heard is the stream's time as the server reports it: the frames the sink has played
-// less what the sink and its device still hold, Bluetooth's delay included, interpolated between
-// the server's reports. The stream follows the user to another output; its timing is asked for
-// again when it moves.
+// What is heard is what the server reports: the frames it has taken from the stream, less what
+// the sink and its device still hold (Bluetooth's delay included), carried forward in real time
+// from the moment of the report while the stream is playing. The server reports on its own
+// schedule, and is asked again whenever the stream underruns, starts, moves to another output
+// or has its sink suspended: each of these changes what is heard.
 #include "platform/SoundDecodeAhead.h"
 #include "platform/SoundDevice.h"
 
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
 constexpr pa_usec_t connectTimeout = 2 * PA_USEC_PER_SEC;
-// Room for a loaded machine: the position allows for whatever waits in the buffer.
-constexpr pa_usec_t targetLatency = 100 * PA_USEC_PER_MSEC;
+// Room for a loaded machine: the position allows for whatever waits in the buffer, so a deep one
+// costs nothing but a moment of the first picture at the start.
+constexpr pa_usec_t targetLatency = 200 * PA_USEC_PER_MSEC;
 constexpr pa_usec_t starvedRetry = 10 * PA_USEC_PER_MSEC;
 
 int32_t mixRate = 44100;
@@ -30,6 +33,21 @@ bool triggered = false; // and playback told to start, prebuffer or not
 bool failed = false;    // the server or the stream went away
 bool timedOut = false;
 pa_time_event* retry = nullptr;
+
+// The server's last report: µs of the stream heard when it arrived, on the monotonic clock.
+struct Report {
+    bool valid = false;
+    bool playing = false; // if not, what is heard stands still until the next report
+    int64_t heardUs = 0;
+    int64_t arrivedUs = 0;
+};
+Report report;
+
+int64_t NowUs() {
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 void Signal() {
     pa_threaded_mainloop_signal(loop, 0);
@@ -96,8 +114,29 @@ void OnWritable(pa_stream*, size_t bytes, void*) {
     FillStream(bytes);
 }
 
-// The sink changed: its latency is not the old one's.
-void OnMoved(pa_stream* s, void*) {
+// The time of the byte the server last took less what the sink still holds of it: the stream's
+// time when the server made the report, moved on by the report's age if the stream plays. The
+// age comes from the report's own timestamp (the system's wall clock, the server's on the same
+// machine): the trip of the request to the server, which the library's transport figure is,
+// says nothing about how long the answer took to come back on a loaded machine.
+void OnReport(pa_stream* s, void*) {
+    const pa_timing_info* info = pa_stream_get_timing_info(s);
+    if (!info)
+        return;
+    timeval wallNow{};
+    pa_gettimeofday(&wallNow);
+    const int64_t ageUs =
+        int64_t(pa_timeval_load(&wallNow)) - int64_t(pa_timeval_load(&info->timestamp));
+    const auto taken = uint64_t(std::max<int64_t>(0, info->read_index));
+    const int64_t takenUs = int64_t(pa_bytes_to_usec(taken, pa_stream_get_sample_spec(s)));
+    report.playing = info->playing != 0;
+    report.heardUs = std::max<int64_t>(0, takenUs - int64_t(info->sink_usec) +
+                                              (report.playing ? std::max<int64_t>(0, ageUs) : 0));
+    report.arrivedUs = NowUs();
+    report.valid = true;
+}
+
+void AskForReport(pa_stream* s, void*) {
     pa_operation* update = pa_stream_update_timing_info(s, nullptr, nullptr);
     if (update)
         pa_operation_unref(update);
@@ -179,14 +218,19 @@ bool PulsePlay(SoundDecodeAhead* decoder) {
         framesWritten = 0;
         finished = false;
         triggered = false;
+        report = Report();
         pa_stream_set_state_callback(stream, OnStreamState, nullptr);
         pa_stream_set_write_callback(stream, OnWritable, nullptr);
-        pa_stream_set_moved_callback(stream, OnMoved, nullptr);
+        pa_stream_set_latency_update_callback(stream, OnReport, nullptr);
+        pa_stream_set_underflow_callback(stream, AskForReport, nullptr);
+        pa_stream_set_started_callback(stream, AskForReport, nullptr);
+        pa_stream_set_moved_callback(stream, AskForReport, nullptr);
+        pa_stream_set_suspended_callback(stream, AskForReport, nullptr);
         const auto unset = uint32_t(-1);
         const uint32_t target = uint32_t(pa_usec_to_bytes(targetLatency, &spec));
         const pa_buffer_attr attributes{unset, target, unset, unset, unset};
-        const auto flags = pa_stream_flags_t(
-            PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
+        const auto flags =
+            pa_stream_flags_t(PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
         ready = pa_stream_connect_playback(stream, nullptr, &attributes, flags, nullptr, nullptr) >=
                     0 &&
                 WaitFor([] { return pa_stream_get_state(stream) == PA_STREAM_READY; });
@@ -203,17 +247,19 @@ void PulseStop() {
     pa_threaded_mainloop_unlock(loop);
 }
 
-// The stream's time never runs past what was written: after the last frame the server's clock
-// stands still, and the interpolation may overshoot until its next report says so.
+// Never past what was written: after the last frame the stream stands still, and the next
+// report says so.
 int64_t PulseHeardFrames(bool& ended) {
     pa_threaded_mainloop_lock(loop);
     int64_t frames = -1;
     ended = false;
-    pa_usec_t usec = 0;
     if (!failed && stream) {
         frames = 0;
-        if (pa_stream_get_time(stream, &usec) == 0)
-            frames = std::min(framesWritten, int64_t(usec) * mixRate / int64_t(PA_USEC_PER_SEC));
+        if (report.valid) {
+            const int64_t sinceUs = report.playing ? NowUs() - report.arrivedUs : 0;
+            const int64_t us = report.heardUs + sinceUs;
+            frames = std::min(framesWritten, us * mixRate / int64_t(PA_USEC_PER_SEC));
+        }
         ended = finished && frames == framesWritten;
     }
     pa_threaded_mainloop_unlock(loop);
