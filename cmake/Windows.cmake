@@ -39,7 +39,7 @@ list(FILTER OSTREL_CORE_SOURCES EXCLUDE REGEX "/platform/(FrameCapture|FramePng)
 add_library(ostrel_core STATIC ${OSTREL_CORE_SOURCES})
 target_include_directories(ostrel_core PUBLIC ${CMAKE_SOURCE_DIR})
 # No GL library is linked: opengl32 comes through SDL's loader, glu32 is opened by name.
-target_link_libraries(ostrel_core PUBLIC ostrel_codec SDL2::SDL2 MPG123::libmpg123)
+target_link_libraries(ostrel_core PUBLIC ostrel_codec SDL2::SDL2 MPG123::libmpg123 ole32)
 
 # The dialog template: built in as text (the parser's tests use it) and as dialog resource 108.
 ostrel_embed_dialog_template(ostrel_core ${CMAKE_BINARY_DIR}/generated)

@@ -59,9 +59,10 @@ bool OpenDevice(int32_t driver) {
     return false;
 }
 
-void PlaySilently(SoundTrack* track, int64_t fromFrame) {
+// Silent from `frame`, heard at monotonic `atNs`.
+void PlaySilently(SoundTrack* track, int64_t frame, int64_t atNs) {
     track->onDevice = false;
-    track->startNs = NowNs() - NsOf(fromFrame);
+    track->startNs = atNs - NsOf(frame);
 }
 
 int64_t SilentHeardFrames(const SoundTrack* track, bool& ended) {
@@ -71,18 +72,23 @@ int64_t SilentHeardFrames(const SoundTrack* track, bool& ended) {
     return frames;
 }
 
-// The highest position heard on the device, where silent playback takes over if it fails.
+// The highest position heard on the device and when: if the device fails, silent playback goes
+// on from there as if the device had gone on playing.
 int64_t lastDeviceFrames = 0;
+int64_t lastDeviceNs = 0;
 
 int64_t DeviceHeardFrames(SoundTrack* track, bool& ended) {
     const int64_t frames = device->heardFrames(ended);
     if (frames >= 0) {
-        lastDeviceFrames = std::max(lastDeviceFrames, frames);
+        if (frames >= lastDeviceFrames) {
+            lastDeviceFrames = frames;
+            lastDeviceNs = NowNs();
+        }
         return frames;
     }
     device->stop();
     deviceTrack = nullptr;
-    PlaySilently(track, lastDeviceFrames);
+    PlaySilently(track, lastDeviceFrames, lastDeviceNs);
     return SilentHeardFrames(track, ended);
 }
 
@@ -116,16 +122,17 @@ int32_t SoundBackEndOpenTrack(const char* path, SoundTrack*& track) {
 
 void SoundBackEndPlay(SoundTrack* track) {
     if (!device) {
-        PlaySilently(track, 0);
+        PlaySilently(track, 0, NowNs());
         return;
     }
     SoundDecodeAheadStart(track->decoder);
     lastDeviceFrames = 0;
+    lastDeviceNs = NowNs();
     track->onDevice = device->play(track->decoder);
     if (track->onDevice)
         deviceTrack = track;
     else
-        PlaySilently(track, 0);
+        PlaySilently(track, 0, NowNs());
 }
 
 int32_t SoundBackEndHeardMs(SoundTrack* track, bool& ended) {

@@ -1,7 +1,8 @@
 // The sound server's output (PulseAudio, or PipeWire serving its protocol): one playback stream.
 // What is heard is what the server reports: the frames it has taken from the stream, less what
 // the sink and its device still hold (Bluetooth's delay included), carried forward in real time
-// from the moment of the report while the stream is playing. The server reports on its own
+// from the moment of the report; while the server takes nothing (before the start, after an
+// underrun, at the end) only as far as what it has taken. The server reports on its own
 // schedule, and is asked again whenever the stream underruns, starts, moves to another output
 // or has its sink suspended: each of these changes what is heard.
 #include "platform/SoundDecodeAhead.h"
@@ -37,8 +38,9 @@ pa_time_event* retry = nullptr;
 // The server's last report: µs of the stream heard when it arrived, on the monotonic clock.
 struct Report {
     bool valid = false;
-    bool playing = false; // if not, what is heard stands still until the next report
+    bool playing = false; // if not (an underrun, or before the start), the server takes no more
     int64_t heardUs = 0;
+    int64_t takenUs = 0; // what the sink has taken plays out: heard goes on up to there
     int64_t arrivedUs = 0;
 };
 Report report;
@@ -84,6 +86,7 @@ void OnRetry(pa_mainloop_api* api, pa_time_event* event, const struct timeval*, 
 // Writes what the decoder has, up to what the server asks for. A decoder that fell behind is
 // asked again shortly: the server asks only once for the room it has.
 void FillStream(size_t bytes) {
+    bool starved = false;
     while (source && !finished && bytes >= soundBytesPerFrame) {
         void* data = nullptr;
         size_t size = bytes;
@@ -93,6 +96,7 @@ void FillStream(size_t bytes) {
             SoundDecodeAheadRead(source, data, size / soundBytesPerFrame, finished);
         if (frames == 0) {
             pa_stream_cancel_write(stream);
+            starved = true;
             break;
         }
         pa_stream_write(stream, data, size_t(frames) * soundBytesPerFrame, nullptr, 0,
@@ -106,7 +110,7 @@ void FillStream(size_t bytes) {
         pa_operation* trigger = pa_stream_trigger(stream, nullptr, nullptr);
         if (trigger)
             pa_operation_unref(trigger);
-    } else if (source && !finished && !retry)
+    } else if (starved && !retry)
         retry = pa_context_rttime_new(context, pa_rtclock_now() + starvedRetry, OnRetry, nullptr);
 }
 
@@ -115,10 +119,10 @@ void OnWritable(pa_stream*, size_t bytes, void*) {
 }
 
 // The time of the byte the server last took less what the sink still holds of it: the stream's
-// time when the server made the report, moved on by the report's age if the stream plays. The
-// age comes from the report's own timestamp (the system's wall clock, the server's on the same
-// machine): the trip of the request to the server, which the library's transport figure is,
-// says nothing about how long the answer took to come back on a loaded machine.
+// time when the server made the report, moved on by the report's age. The age comes from the
+// report's own timestamp (the system's wall clock, the server's on the same machine): the trip
+// of the request to the server, which the library's transport figure is, says nothing about
+// how long the answer took to come back on a loaded machine.
 void OnReport(pa_stream* s, void*) {
     const pa_timing_info* info = pa_stream_get_timing_info(s);
     if (!info)
@@ -130,8 +134,9 @@ void OnReport(pa_stream* s, void*) {
     const auto taken = uint64_t(std::max<int64_t>(0, info->read_index));
     const int64_t takenUs = int64_t(pa_bytes_to_usec(taken, pa_stream_get_sample_spec(s)));
     report.playing = info->playing != 0;
-    report.heardUs = std::max<int64_t>(0, takenUs - int64_t(info->sink_usec) +
-                                              (report.playing ? std::max<int64_t>(0, ageUs) : 0));
+    report.takenUs = takenUs;
+    report.heardUs =
+        std::max<int64_t>(0, takenUs - int64_t(info->sink_usec) + std::max<int64_t>(0, ageUs));
     report.arrivedUs = NowUs();
     report.valid = true;
 }
@@ -256,8 +261,9 @@ int64_t PulseHeardFrames(bool& ended) {
     if (!failed && stream) {
         frames = 0;
         if (report.valid) {
-            const int64_t sinceUs = report.playing ? NowUs() - report.arrivedUs : 0;
-            const int64_t us = report.heardUs + sinceUs;
+            int64_t us = report.heardUs + NowUs() - report.arrivedUs;
+            if (!report.playing)
+                us = std::min(us, report.takenUs);
             frames = std::min(framesWritten, us * mixRate / int64_t(PA_USEC_PER_SEC));
         }
         ended = finished && frames == framesWritten;

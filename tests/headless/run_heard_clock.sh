@@ -3,16 +3,24 @@
 # server of the test's own (PulseAudio with a null sink, in a temporary folder), while the sink's
 # monitor is recorded with the monotonic time of its blocks. ostrel_heard_clock matches the
 # recording against the soundtrack and checks every traced frame's t (OSTREL_TRACE_CLOCK=1)
-# against the music heard at that moment. Extra arguments go into the program's environment
-# (e.g. PULSE_LATENCY_MSEC=200 for a server that buffers more). With OSTREL_HEARD_CLOCK_KEEP set
-# to a folder, the recording, its stamps, the trace and the per-frame table stay there.
-# usage: run_heard_clock.sh PROGRAM FOLDER RECORDER ANALYSER [NAME=VALUE...]
+# against the music heard at that moment. With --move-at MS the program starts on another sink,
+# one nobody records (so the server gives it the stream's own, deep latency), and the test moves
+# the stream to the recorded one when the program's clock passes MS: only what follows is heard.
+# Other extra arguments go into the program's environment (e.g. PULSE_LATENCY_MSEC=200 for a
+# server that buffers more). With OSTREL_HEARD_CLOCK_KEEP set to a folder, the recording, its
+# stamps, the trace and the per-frame table stay there.
+# usage: run_heard_clock.sh PROGRAM FOLDER RECORDER ANALYSER [--move-at MS] [NAME=VALUE...]
 set -u
 program=$(realpath "$1")
 folder=$(realpath "$2") # holds data/
 recorder=$(realpath "$3")
 analyser=$(realpath "$4")
 shift 4
+move_at=
+if [ "${1:-}" = --move-at ]; then
+    move_at=$2
+    shift 2
+fi
 play_ms=15000  # how much of the presentation is played
 tolerance_ms=5
 here=$(dirname "$(realpath "$0")")
@@ -46,6 +54,7 @@ export PULSE_SERVER=unix:$work/native
 mkdir -p "$PULSE_RUNTIME_PATH"
 pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
     --log-target=file:"$work/server.log" \
+    --load="module-null-sink sink_name=first rate=44100" \
     --load="module-null-sink sink_name=heard rate=44100" \
     --load="module-native-protocol-unix socket=$work/native auth-anonymous=1" &
 server_pid=$!
@@ -54,6 +63,11 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 pactl info >/dev/null 2>&1 || { cat "$work/server.log"; fail "the sound server did not start"; }
+if [ -n "$move_at" ]; then
+    pactl set-default-sink first
+else
+    pactl set-default-sink heard
+fi
 
 start_xvfb 800x600x24 || exit 1
 trap finish EXIT # after start_xvfb, whose own trap this one takes over
@@ -69,12 +83,22 @@ dialog=$(wait_window '^Config$' 30 "$program_pid") || fail "no dialog"
 xdotool windowfocus --sync "$dialog" key Tab Tab Tab Tab space Return
 window=$(wait_window '^Ostrel$' 60 "$program_pid") || fail "no presentation window"
 
-deadline=$((SECONDS + 90))
-until [ "$(tail -n 1 "$work/trace" | cut -d' ' -f2)" -ge "$play_ms" ] 2>/dev/null; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "the presentation did not reach $play_ms ms"
-    kill -0 "$program_pid" 2>/dev/null || fail "the program ended early"
-    sleep 0.2
-done
+# Waits until the program's clock passes $1 ms.
+wait_clock() {
+    local deadline=$((SECONDS + 90))
+    until [ "$(tail -n 1 "$work/trace" | cut -d' ' -f2)" -ge "$1" ] 2>/dev/null; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the presentation did not reach $1 ms"
+        kill -0 "$program_pid" 2>/dev/null || fail "the program ended early"
+        sleep 0.1
+    done
+}
+if [ -n "$move_at" ]; then
+    wait_clock "$move_at"
+    stream=$(pactl list short sink-inputs | cut -f1)
+    [ -n "$stream" ] || fail "the program has no stream on the sound server"
+    pactl move-sink-input "$stream" heard || fail "could not move the stream"
+fi
+wait_clock "$play_ms"
 escape_ends "$window" "$program_pid" || exit 1
 program_pid=
 kill -TERM "$recorder_pid"
