@@ -40,7 +40,7 @@ struct Report {
     bool valid = false;
     bool playing = false; // if not (an underrun, or before the start), the server takes no more
     int64_t heardUs = 0;
-    int64_t takenUs = 0; // what the sink has taken plays out: heard goes on up to there
+    int64_t takenFrames = 0; // what the sink has taken plays out: heard goes on up to there
     int64_t arrivedUs = 0;
 };
 Report report;
@@ -134,7 +134,7 @@ void OnReport(pa_stream* s, void*) {
     const auto taken = uint64_t(std::max<int64_t>(0, info->read_index));
     const int64_t takenUs = int64_t(pa_bytes_to_usec(taken, pa_stream_get_sample_spec(s)));
     report.playing = info->playing != 0;
-    report.takenUs = takenUs;
+    report.takenFrames = int64_t(taken / soundBytesPerFrame);
     report.heardUs =
         std::max<int64_t>(0, takenUs - int64_t(info->sink_usec) + std::max<int64_t>(0, ageUs));
     report.arrivedUs = NowUs();
@@ -261,10 +261,10 @@ int64_t PulseHeardFrames(bool& ended) {
     if (!failed && stream) {
         frames = 0;
         if (report.valid) {
-            int64_t us = report.heardUs + NowUs() - report.arrivedUs;
-            if (!report.playing)
-                us = std::min(us, report.takenUs);
+            const int64_t us = report.heardUs + NowUs() - report.arrivedUs;
             frames = std::min(framesWritten, us * mixRate / int64_t(PA_USEC_PER_SEC));
+            if (!report.playing)
+                frames = std::min(frames, report.takenFrames);
         }
         ended = finished && frames == framesWritten;
     }

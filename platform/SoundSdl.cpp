@@ -89,18 +89,19 @@ void FillDevice(void*, Uint8* out, int length) {
 }
 
 // For one buffer's time after a hand-over the device plays the buffer before it, then this one;
-// the clock interpolates between callbacks.
+// the clock interpolates between callbacks. Once the last frame is handed over, the callbacks
+// hand over silence: the track has ended when all it handed over has been heard.
 int64_t SdlHeardFrames(bool& ended) {
     const HandedSnapshot s = ReadHanded();
     ended = false;
     if (s.handedNs == 0)
         return 0;
     const int64_t elapsed = FramesIn(NowNs() - s.handedNs);
-    if (elapsed < slotFrames)
-        return s.startFrame - s.previousFrames + std::min(s.previousFrames, elapsed);
-    const int64_t played = std::min(s.bufferFrames, elapsed - slotFrames);
-    ended = s.done && played == s.bufferFrames;
-    return s.startFrame + played;
+    const int64_t heard =
+        elapsed < slotFrames ? s.startFrame - s.previousFrames + std::min(s.previousFrames, elapsed)
+                             : s.startFrame + std::min(s.bufferFrames, elapsed - slotFrames);
+    ended = s.done && heard == s.startFrame + s.bufferFrames;
+    return heard;
 }
 
 bool SdlOpen(int32_t driver, int32_t newMixRate) {

@@ -172,15 +172,21 @@ void WasapiStop() {
     source = nullptr;
 }
 
+// The clock's units need not be frames: the last frame counts as heard once the position is
+// within one unit's rounding of it.
 int64_t WasapiHeardFrames(bool& ended) {
     ended = false;
     UINT64 position = 0;
     if (failed || FAILED(engineClock->GetPosition(&position, nullptr)))
         return -1;
     const int64_t written = framesWritten;
-    const int64_t heard = std::min<int64_t>(
-        written, int64_t(position / clockFrequency * UINT64(mixRate) +
-                         position % clockFrequency * UINT64(mixRate) / clockFrequency));
+    const auto rate = UINT64(mixRate);
+    int64_t heard =
+        std::min<int64_t>(written, int64_t(position / clockFrequency * rate +
+                                           position % clockFrequency * rate / clockFrequency));
+    const auto rounding = int64_t(rate / clockFrequency + 1);
+    if (finished && written - heard <= rounding)
+        heard = written;
     ended = finished && heard == written;
     return heard;
 }

@@ -178,8 +178,9 @@ class SoundPulseTest : public ::testing::Test {
 
 } // namespace
 
+// 22071 frames: not a whole number of µs, so only counting in frames reaches the last one.
 TEST_F(SoundPulseTest, PlaysThroughTheServerToTheEnd) {
-    const std::string path = WriteTone(22050);
+    const std::string path = WriteTone(22071);
     const Clock::time_point start = Clock::now();
     SoundStream* stream = StartTone(path);
     ASSERT_NE(stream, nullptr) << SoundGetError();

@@ -75,7 +75,7 @@ trap finish EXIT # after start_xvfb, whose own trap this one takes over
 recorder_pid=$!
 
 cd "$folder"
-env OSTREL_TRACE_CLOCK=1 OSTREL_QUIET_BOXES=1 NO_AT_BRIDGE=1 "$@" \
+env OSTREL_TRACE_CLOCK=1 OSTREL_QUIET_BOXES=1 "$@" \
     timeout -k 5 150 "$program" 2>"$work/trace" &
 program_pid=$!
 # Fullscreen unchecked (Tab goes Go!, Cancel, the list, Fullscreen), Enter takes the rest.
