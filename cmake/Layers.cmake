@@ -21,7 +21,8 @@ endfunction()
 add_subdirectory(${CMAKE_SOURCE_DIR}/codec ${CMAKE_BINARY_DIR}/codec)
 
 # No GL library is linked: every GL and GLU entry point is bound by name at run time.
-ostrel_variants(OSTREL_PLATFORM_VARIANTS platform GlApi LibraryNames Sound Startup)
+ostrel_variants(OSTREL_PLATFORM_VARIANTS platform GlApi LibraryNames Sound SoundDecodeAhead
+    SoundDevices Startup)
 ostrel_layer(ostrel_platform platform platform/DataPath.cpp platform/FrameCapture.cpp
     platform/Mp3Length.cpp platform/NullDrawing.cpp platform/ScaledFrame.cpp platform/Sound.cpp
     ${OSTREL_PLATFORM_VARIANTS})
@@ -60,7 +61,7 @@ ostrel_embed_dialog_template(ostrel_dialog ${CMAKE_BINARY_DIR}/generated)
 # Everything of the presentation but its entry point: start-up, the frame loop, the capture
 # session the capture tool and the page's capture mode share.
 ostrel_variants(OSTREL_SHELL_VARIANTS shell Capture Program ProgramFolder)
-ostrel_layer(ostrel_shell shell shell/CaptureOptions.cpp shell/CaptureSession.cpp
+ostrel_layer(ostrel_shell shell shell/CaptureOptions.cpp shell/CaptureSession.cpp shell/ClockTrace.cpp
     shell/FramePacing.cpp shell/FrameSteps.cpp shell/Program.cpp shell/Resources.cpp shell/ScriptedPlay.cpp
     ${OSTREL_SHELL_VARIANTS})
 target_link_libraries(ostrel_shell PUBLIC ostrel_timeline ostrel_dialog)

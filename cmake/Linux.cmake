@@ -11,6 +11,7 @@ endif()
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
+pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
 pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
 pkg_check_modules(PNG REQUIRED IMPORTED_TARGET libpng)
 # The encoder of the generated soundtrack (and of the sound tests' fixtures); it has no
@@ -27,9 +28,11 @@ find_package(benchmark QUIET)
 enable_testing()
 include(GoogleTest)
 
-set(OSTREL_VARIANTS Posix Sdl Gtk)
+# Desktop: what both desktops share (decoding ahead with libmpg123).
+set(OSTREL_VARIANTS Posix Desktop Sdl Pulse Gtk)
 include(cmake/Layers.cmake)
-target_link_libraries(ostrel_platform PUBLIC PkgConfig::SDL2 PRIVATE PkgConfig::MPG123)
+target_link_libraries(ostrel_platform PUBLIC PkgConfig::SDL2
+    PRIVATE PkgConfig::MPG123 PkgConfig::PULSE)
 target_link_libraries(ostrel_dialog PRIVATE PkgConfig::GTK3)
 
 add_executable(ostrel ${OSTREL_MAIN})

@@ -28,10 +28,11 @@ endfunction()
 # Executables and DLLs land in the build's top folder, as the program ships.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
-set(OSTREL_VARIANTS Win32 Sdl)
+set(OSTREL_VARIANTS Win32 Desktop Sdl Wasapi)
 include(cmake/Layers.cmake)
 # No GL library is linked: opengl32 comes through SDL's loader, glu32 is opened by name.
-target_link_libraries(ostrel_platform PUBLIC SDL2::SDL2 PRIVATE MPG123::libmpg123)
+# WASAPI is COM.
+target_link_libraries(ostrel_platform PUBLIC SDL2::SDL2 PRIVATE MPG123::libmpg123 ole32)
 
 # The dialog template as dialog resource 108.
 set(OSTREL_DIALOG_TEMPLATE ${CMAKE_SOURCE_DIR}/resources/Config.dlg)

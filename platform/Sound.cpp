@@ -87,8 +87,8 @@ bool SoundInit(int32_t mixRate, int32_t maxChannels, uint32_t) {
     return true;
 }
 
-// No back end has a read-ahead buffer to size (the desktop decodes a device buffer at a time,
-// the browser the whole file at once); the value is only checked.
+// No back end has a read-ahead buffer to size (the desktop decodes a few seconds ahead, the
+// browser the whole file at once); the value is only checked.
 bool SoundStreamSetBufferSize(int32_t milliseconds) {
     if (milliseconds <= 0)
         return Fail(SoundErrorParameter, false);

@@ -6,7 +6,7 @@
 
 enum SoundOutput : int32_t {
     SoundOutputNone = 0,   // silent: no device, the position follows a monotonic clock
-    SoundOutputDevice = 1, // audible: the platform's audio output (SDL, or the page's Web Audio)
+    SoundOutputDevice = 1, // audible: the platform's audio output (sound server, SDL, Web Audio)
 };
 
 enum SoundErrorCode : int32_t {
@@ -27,8 +27,9 @@ struct SoundStream;
 
 // Calls in the order start-up makes them; results as the start-up table reads them.
 // A failed call leaves its code for SoundGetError; a successful SoundInit clears it.
-// Output and driver are chosen before SoundInit (driver 0: the default device). One stream plays
-// at a time. SoundClose also closes the streams still open. Call from one thread only.
+// Output and driver are chosen before SoundInit (driver 0: the default device; on the desktop
+// another number is one of SDL's devices). One stream plays at a time. SoundClose also closes
+// the streams still open. Call from one thread only.
 bool SoundSetOutput(int32_t output);
 bool SoundSetDriver(int32_t driver);
 bool SoundInit(int32_t mixRate, int32_t maxChannels, uint32_t flags);

@@ -1,56 +1,47 @@
-// The desktop's sound back end: libmpg123 decodes the MP3 as a stream, SDL plays it.
-#include "platform/Sound.h"
-#include "platform/SoundBackEnd.h"
+// SDL's output, where no sound server answers (or SDL's drivers were asked for): its audio
+// callback copies decoded frames into the device buffer. SDL hands a buffer to the device when
+// the device has room for one more, so the one before it still waits there: a buffer counts as
+// heard only from when that one has played.
+#include "platform/SoundDecodeAhead.h"
+#include "platform/SoundDevice.h"
 
 #include <SDL.h>
-#include <mpg123.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 
-struct SoundTrack {
-    mpg123_handle* decoder = nullptr;
-    int64_t lengthFrames = 0; // from the scan; silent playback stops there
-    int64_t startNs = 0;      // silent output: monotonic time playback started
-};
-
 namespace {
 
-constexpr int32_t bytesPerFrame = 4; // stereo, signed 16-bit
 constexpr int32_t deviceBufferFrames = 1024;
 
-int32_t output = SoundOutputDevice;
 int32_t mixRate = 44100;
+int64_t slotFrames = deviceBufferFrames; // one device buffer's worth of time
 SDL_AudioDeviceID device = 0;
 
 // Touched by the audio callback, and by the main thread only under SDL_LockAudioDevice.
-SoundTrack* deviceTrack = nullptr;
+SoundDecodeAhead* source = nullptr;
 int64_t framesHanded = 0;
-bool decodeDone = false;
+int64_t lastBufferFrames = 0;
+bool finished = false;
 
 // What the callback last handed to the device, published to the main thread as a seqlock: the
-// callback (or Play, under the device lock) writes, the main thread reads without blocking it.
+// callback (or play, under the device lock) writes, the main thread reads without blocking it.
 struct HandedBuffer {
     std::atomic<uint32_t> sequence{0};
-    std::atomic<int64_t> startFrame{0};   // frames heard when this buffer starts playing
-    std::atomic<int64_t> bufferFrames{0}; // stream frames in it (less at the end, 0 after)
-    std::atomic<int64_t> handedNs{0};     // when it was handed over; 0: nothing handed yet
-    std::atomic<bool> done{false};        // the stream's last frame has been handed over
+    std::atomic<int64_t> startFrame{0};     // track frames handed before this buffer
+    std::atomic<int64_t> bufferFrames{0};   // track frames in it (fewer at the end, 0 after)
+    std::atomic<int64_t> previousFrames{0}; // track frames in the buffer still queued before it
+    std::atomic<int64_t> handedNs{0};       // when it was handed over; 0: nothing handed yet
+    std::atomic<bool> done{false};          // the track's last frame has been handed over
 };
 HandedBuffer handed;
 
 struct HandedSnapshot {
-    int64_t startFrame, bufferFrames, handedNs;
+    int64_t startFrame, bufferFrames, previousFrames, handedNs;
     bool done;
 };
-
-// Frames played in the time between two monotonic readings; in microseconds so that the product
-// cannot overflow however long the program runs.
-int64_t FramesIn(int64_t fromNs, int64_t toNs, int32_t rate) {
-    return std::max<int64_t>(0, toNs - fromNs) / 1000 * rate / 1000000;
-}
 
 int64_t NowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -58,72 +49,63 @@ int64_t NowNs() {
         .count();
 }
 
-void PublishHanded(int64_t startFrame, int64_t bufferFrames, int64_t handedNs, bool done) {
+// In microseconds, so that the product cannot overflow however long the program runs.
+int64_t FramesIn(int64_t ns) {
+    return std::max<int64_t>(0, ns) / 1000 * mixRate / 1000000;
+}
+
+void PublishHanded(const HandedSnapshot& s) {
     handed.sequence.fetch_add(1); // odd: being written
-    handed.startFrame = startFrame;
-    handed.bufferFrames = bufferFrames;
-    handed.handedNs = handedNs;
-    handed.done = done;
+    handed.startFrame = s.startFrame;
+    handed.bufferFrames = s.bufferFrames;
+    handed.previousFrames = s.previousFrames;
+    handed.handedNs = s.handedNs;
+    handed.done = s.done;
     handed.sequence.fetch_add(1);
 }
 
 HandedSnapshot ReadHanded() {
     for (;;) {
-        uint32_t before = handed.sequence;
-        HandedSnapshot s{handed.startFrame, handed.bufferFrames, handed.handedNs, handed.done};
+        const uint32_t before = handed.sequence;
+        HandedSnapshot s{handed.startFrame, handed.bufferFrames, handed.previousFrames,
+                         handed.handedNs, handed.done};
         if ((before & 1) == 0 && handed.sequence == before)
             return s;
     }
 }
 
-// Decodes straight into the device buffer; anything that stops the decoder ends the stream, so
-// a broken file can never leave the position waiting for frames that will not come.
-int64_t DecodeInto(SoundTrack* track, Uint8* out, int64_t capacity) {
-    int64_t got = 0;
-    while (got < capacity && !decodeDone) {
-        size_t bytes = 0;
-        int result = mpg123_read(track->decoder, out + got * bytesPerFrame,
-                                 size_t(capacity - got) * bytesPerFrame, &bytes);
-        got += int64_t(bytes) / bytesPerFrame;
-        if (result == MPG123_NEW_FORMAT)
-            continue;
-        if (result != MPG123_OK || bytes == 0)
-            decodeDone = true;
-    }
-    return got;
-}
-
-// Runs on SDL's audio thread with the device lock held.
+// Runs on SDL's audio thread with the device lock held. Track frames fill each buffer from its
+// start; silence pads the end of the track (or a decoder that fell behind).
 void FillDevice(void*, Uint8* out, int length) {
-    int64_t capacity = length / bytesPerFrame;
+    const int64_t capacity = length / soundBytesPerFrame;
     int64_t got = 0;
-    if (deviceTrack)
-        got = DecodeInto(deviceTrack, out, capacity);
-    std::memset(out + got * bytesPerFrame, 0, size_t(length) - size_t(got) * bytesPerFrame);
-    PublishHanded(framesHanded, got, NowNs(), decodeDone);
+    if (source && !finished)
+        got = SoundDecodeAheadRead(source, out, capacity, finished);
+    std::memset(out + got * soundBytesPerFrame, 0,
+                size_t(length) - size_t(got) * soundBytesPerFrame);
+    PublishHanded({framesHanded, got, lastBufferFrames, NowNs(), finished});
     framesHanded += got;
+    lastBufferFrames = got;
 }
 
-// Heard = what was handed before the current buffer, plus as much of the current buffer as the
-// time since it was handed over covers; the clock interpolates between callbacks.
-int64_t DeviceHeardFrames(bool& ended) {
-    HandedSnapshot s = ReadHanded();
-    if (s.handedNs == 0) {
-        ended = false;
+// For one buffer's time after a hand-over the device plays the buffer before it, then this one;
+// the clock interpolates between callbacks. Once the last frame is handed over, the callbacks
+// hand over silence: the track has ended when all it handed over has been heard.
+int64_t SdlHeardFrames(bool& ended) {
+    const HandedSnapshot s = ReadHanded();
+    ended = false;
+    if (s.handedNs == 0)
         return 0;
-    }
-    int64_t played = std::min(s.bufferFrames, FramesIn(s.handedNs, NowNs(), mixRate));
-    ended = s.done && played == s.bufferFrames;
-    return s.startFrame + played;
+    const int64_t elapsed = FramesIn(NowNs() - s.handedNs);
+    const int64_t heard =
+        elapsed < slotFrames ? s.startFrame - s.previousFrames + std::min(s.previousFrames, elapsed)
+                             : s.startFrame + std::min(s.bufferFrames, elapsed - slotFrames);
+    ended = s.done && heard == s.startFrame + s.bufferFrames;
+    return heard;
 }
 
-int64_t SilentHeardFrames(const SoundTrack* track, bool& ended) {
-    int64_t frames = std::min(track->lengthFrames, FramesIn(track->startNs, NowNs(), mixRate));
-    ended = frames == track->lengthFrames;
-    return frames;
-}
-
-bool OpenDevice(int32_t driver) {
+bool SdlOpen(int32_t driver, int32_t newMixRate) {
+    mixRate = newMixRate;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
     const char* name = driver == 0 ? nullptr : SDL_GetAudioDeviceName(driver, 0);
@@ -140,107 +122,36 @@ bool OpenDevice(int32_t driver) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    slotFrames = have.samples;
     return true;
 }
 
-void StopTrack(SoundTrack* track) {
-    if (!device)
-        return;
-    SDL_LockAudioDevice(device);
-    const bool playing = track == deviceTrack;
-    if (playing)
-        deviceTrack = nullptr;
-    SDL_UnlockAudioDevice(device);
-    if (playing)
-        SDL_PauseAudioDevice(device, 1);
+void SdlClose() {
+    SDL_CloseAudioDevice(device);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    device = 0;
 }
 
-// Opens the decoder with its output fixed to the mix rate, stereo, 16 bits, and reads up to the
-// first frame: a file without one is not MP3.
-int32_t OpenDecoder(const char* path, mpg123_handle*& decoder) {
-    static const bool libraryReady = mpg123_init() == MPG123_OK;
-    if (!libraryReady)
-        return SoundErrorInit;
-    decoder = mpg123_new(nullptr, nullptr);
-    if (!decoder)
-        return SoundErrorMemory;
-    mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
-    mpg123_format_none(decoder);
-    if (mpg123_format(decoder, mixRate, MPG123_STEREO, MPG123_ENC_SIGNED_16) != MPG123_OK)
-        return SoundErrorFormat;
-    if (mpg123_open(decoder, path) != MPG123_OK)
-        return SoundErrorFile;
-    long rate = 0;
-    int channels = 0, encoding = 0;
-    if (mpg123_getformat(decoder, &rate, &channels, &encoding) != MPG123_OK)
-        return SoundErrorFormat;
-    return SoundErrorNone;
+bool SdlPlay(SoundDecodeAhead* decoder) {
+    SDL_LockAudioDevice(device);
+    source = decoder;
+    framesHanded = 0;
+    lastBufferFrames = 0;
+    finished = false;
+    PublishHanded({0, 0, 0, 0, false});
+    SDL_UnlockAudioDevice(device);
+    SDL_PauseAudioDevice(device, 0);
+    return true;
+}
+
+// Under the device lock: the callback never reads from a decoder after this.
+void SdlStop() {
+    SDL_LockAudioDevice(device);
+    source = nullptr;
+    SDL_UnlockAudioDevice(device);
+    SDL_PauseAudioDevice(device, 1);
 }
 
 } // namespace
 
-bool SoundBackEndOpen(int32_t newOutput, int32_t driver, int32_t newMixRate) {
-    output = newOutput;
-    mixRate = newMixRate;
-    return output != SoundOutputDevice || OpenDevice(driver);
-}
-
-void SoundBackEndClose() {
-    if (device == 0)
-        return;
-    SDL_CloseAudioDevice(device);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    device = 0;
-    deviceTrack = nullptr;
-}
-
-int32_t SoundBackEndOpenTrack(const char* path, SoundTrack*& track) {
-    mpg123_handle* decoder = nullptr;
-    int32_t code = OpenDecoder(path, decoder);
-    // The scan reads frame headers only; it gives the exact length for the silent clock.
-    off_t length = -1;
-    if (code == SoundErrorNone && mpg123_scan(decoder) == MPG123_OK)
-        length = mpg123_length(decoder);
-    if (code == SoundErrorNone && length < 0)
-        code = SoundErrorFormat;
-    if (code != SoundErrorNone) {
-        mpg123_delete(decoder);
-        return code;
-    }
-    track = new SoundTrack;
-    track->decoder = decoder;
-    track->lengthFrames = length;
-    return SoundErrorNone;
-}
-
-void SoundBackEndPlay(SoundTrack* track) {
-    if (device) {
-        SDL_LockAudioDevice(device);
-        deviceTrack = track;
-        framesHanded = 0;
-        decodeDone = false;
-        PublishHanded(0, 0, 0, false);
-        SDL_UnlockAudioDevice(device);
-        SDL_PauseAudioDevice(device, 0);
-    } else {
-        track->startNs = NowNs();
-    }
-}
-
-int32_t SoundBackEndHeardMs(SoundTrack* track, bool& ended) {
-    int64_t frames =
-        output == SoundOutputDevice ? DeviceHeardFrames(ended) : SilentHeardFrames(track, ended);
-    int64_t ms = frames * 1000 / mixRate;
-    return int32_t(std::min<int64_t>(ms, INT32_MAX));
-}
-
-// Stopped first, under the device lock: the callback never decodes from a deleted decoder.
-void SoundBackEndDeleteTrack(SoundTrack* track) {
-    StopTrack(track);
-    mpg123_delete(track->decoder);
-    delete track;
-}
-
-void SoundBackEndSleep(int32_t milliseconds) {
-    SDL_Delay(static_cast<Uint32>(milliseconds));
-}
+const SoundDevice soundSdl = {"SDL", SdlOpen, SdlClose, SdlPlay, SdlStop, SdlHeardFrames};

@@ -7,14 +7,14 @@ set -euo pipefail
 
 PLAY_PACKAGES=(
     build-essential cmake ninja-build pkg-config
-    libsdl2-dev libmpg123-dev libgtk-3-dev libpng-dev libmp3lame-dev
+    libsdl2-dev libmpg123-dev libpulse-dev libgtk-3-dev libpng-dev libmp3lame-dev
     mesa-common-dev libgl1-mesa-dri libglu1-mesa-dev
     libfreetype-dev fonts-dejavu-core
 )
 DEVELOPMENT_PACKAGES=(
     clang-format clang libclang-rt-dev libegl1
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool x11-utils x11-xserver-utils ffmpeg openbox
+    xvfb xauth xdotool x11-utils x11-xserver-utils ffmpeg openbox pulseaudio
     lintian zip unzip
     chromium
 )

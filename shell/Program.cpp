@@ -11,6 +11,7 @@
 #include "platform/Sound.h"
 #include "platform/Startup.h"
 #include "shell/FramePacing.h"
+#include "shell/ClockTrace.h"
 #include "shell/Resources.h"
 #include "timeline/Schedule.h"
 #include "timeline/Timeline.h"
@@ -104,6 +105,7 @@ const char* SoundErrorText(int32_t code) {
 int32_t RunOneFrame() {
     PumpOneMessage();
     const int32_t t = SoundStreamGetTime(soundStream);
+    TraceFrameClock(t);
     RunFrameAt(t, true);
     return t;
 }

@@ -232,7 +232,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, SilentPlaybackTest,
                          });
 
 // On SDL's dummy driver the device consumes samples in real time: the position follows what the
-// device has played, never what was decoded ahead, and ends at the stream's end.
+// device has played, never what was decoded ahead or handed to the device while the buffer
+// before it still waits there, and ends at the stream's end.
 TEST_F(SoundTest, AudiblePlaybackAdvancesMonotonicallyAndEnds) {
     std::string path = WriteTone(22050);
     ASSERT_TRUE(Start(SoundOutputDevice));
@@ -248,15 +249,15 @@ TEST_F(SoundTest, AudiblePlaybackAdvancesMonotonicallyAndEnds) {
         int32_t position = SoundStreamGetTime(stream);
         Clock::time_point after = Clock::now();
         EXPECT_GE(position, last);
-        // The dummy driver plays a 23.2 ms buffer every 23 ms or more: a few ms of drift at most,
-        // where a position of decoded frames would run a whole buffer ahead.
-        EXPECT_LE(position, MsBetween(beforePlay, after) + 12);
+        // The dummy driver takes a 23.2 ms buffer every 23 ms or more, and a buffer counts only
+        // once the one before it has played: the position stays a buffer behind real time.
+        EXPECT_LE(position, std::max<int64_t>(0, MsBetween(beforePlay, after) - 22));
         distinct += position != last;
         last = position;
         Sleep(1);
     }
     EXPECT_TRUE(SoundStreamEnded(stream));
-    EXPECT_GE(MsBetween(beforePlay, Clock::now()), 400);
+    EXPECT_GE(MsBetween(beforePlay, Clock::now()), 520);
     EXPECT_EQ(SoundStreamGetTime(stream), 500);
     // Interpolated between callbacks: many more steps than the ~22 device buffers.
     EXPECT_GT(distinct, 60);

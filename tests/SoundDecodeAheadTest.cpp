@@ -1,0 +1,130 @@
+// The desktop's decode-ahead ring: what an output thread reads is exactly the decoder's output,
+// in order, across the ring's wrap-around; a file that breaks off still ends; closing stops the
+// decoding thread.
+#include "platform/Sound.h"
+#include "platform/SoundDecodeAhead.h"
+#include "support/ToneMp3.h"
+
+#include <gtest/gtest.h>
+#include <mpg123.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+namespace {
+
+class SoundDecodeAheadTest : public ::testing::Test {
+  protected:
+    std::filesystem::path dir;
+
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("ostrel-decode-ahead-" + std::to_string(getpid()));
+        std::filesystem::create_directories(dir);
+    }
+
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::string Write(const std::vector<uint8_t>& bytes) {
+        const std::string path = (dir / "music.mp3").string();
+        EXPECT_TRUE(WriteBytes(path, bytes));
+        return path;
+    }
+};
+
+// The whole file decoded straight through, as the output should hear it.
+std::vector<uint8_t> DecodeStraight(const std::string& path) {
+    mpg123_init();
+    mpg123_handle* decoder = mpg123_new(nullptr, nullptr);
+    mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    mpg123_format_none(decoder);
+    mpg123_format(decoder, 44100, MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    std::vector<uint8_t> pcm;
+    if (mpg123_open(decoder, path.c_str()) == MPG123_OK) {
+        std::vector<uint8_t> chunk(65536);
+        for (;;) {
+            size_t bytes = 0;
+            const int result = mpg123_read(decoder, chunk.data(), chunk.size(), &bytes);
+            pcm.insert(pcm.end(), chunk.begin(), chunk.begin() + long(bytes));
+            if (result != MPG123_OK && result != MPG123_NEW_FORMAT)
+                break;
+        }
+    }
+    mpg123_delete(decoder);
+    return pcm;
+}
+
+// Reads in pieces that never line up with the ring or the decoder's chunks, as an output's
+// callback would, until the decoder says the track is over (or 20 s pass).
+std::vector<uint8_t> ReadToTheEnd(SoundDecodeAhead* decoder, bool& finished) {
+    std::vector<uint8_t> heard;
+    std::vector<uint8_t> piece(1021 * soundBytesPerFrame);
+    finished = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!finished && std::chrono::steady_clock::now() < deadline) {
+        const int64_t got = SoundDecodeAheadRead(decoder, piece.data(), 1021, finished);
+        heard.insert(heard.end(), piece.begin(), piece.begin() + got * soundBytesPerFrame);
+        if (got == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return heard;
+}
+
+} // namespace
+
+TEST_F(SoundDecodeAheadTest, ReadsGiveTheDecodedFramesInOrderAcrossTheRing) {
+    // Five seconds: the two-second ring wraps around twice.
+    const std::string path = Write(EncodeToneMp3(5 * 44100));
+    SoundDecodeAhead* decoder = nullptr;
+    ASSERT_EQ(SoundDecodeAheadOpen(path.c_str(), 44100, decoder), SoundErrorNone);
+    EXPECT_EQ(SoundDecodeAheadLength(decoder), 5 * 44100);
+
+    uint8_t frame[soundBytesPerFrame];
+    bool finished = true;
+    EXPECT_EQ(SoundDecodeAheadRead(decoder, frame, 1, finished), 0); // nothing before the start
+    EXPECT_FALSE(finished);
+
+    SoundDecodeAheadStart(decoder);
+    const std::vector<uint8_t> heard = ReadToTheEnd(decoder, finished);
+    EXPECT_TRUE(finished);
+    const std::vector<uint8_t> expected = DecodeStraight(path);
+    EXPECT_EQ(expected.size(), size_t(5 * 44100 * soundBytesPerFrame));
+    EXPECT_TRUE(heard == expected)
+        << heard.size() << " bytes read, " << expected.size() << " decoded";
+    EXPECT_EQ(SoundDecodeAheadRead(decoder, frame, 1, finished), 0);
+    EXPECT_TRUE(finished);
+    SoundDecodeAheadClose(decoder);
+}
+
+TEST_F(SoundDecodeAheadTest, AFileThatBreaksOffEndsWhereItsFramesEnd) {
+    std::vector<uint8_t> bytes = EncodeToneMp3(3 * 44100);
+    bytes.resize(bytes.size() * 6 / 10);
+    const std::string path = Write(bytes);
+    SoundDecodeAhead* decoder = nullptr;
+    ASSERT_EQ(SoundDecodeAheadOpen(path.c_str(), 44100, decoder), SoundErrorNone);
+    SoundDecodeAheadStart(decoder);
+    bool finished = false;
+    const std::vector<uint8_t> heard = ReadToTheEnd(decoder, finished);
+    EXPECT_TRUE(finished);
+    EXPECT_GT(heard.size(), size_t(44100 * soundBytesPerFrame));
+    EXPECT_LT(heard.size(), size_t(2 * 44100 * soundBytesPerFrame));
+    SoundDecodeAheadClose(decoder);
+}
+
+// The thread is still decoding (the ring is far shorter than the track): closing stops it, and
+// closing a decoder that never started has no thread to stop.
+TEST_F(SoundDecodeAheadTest, ClosingStopsTheDecodingThread) {
+    const std::string path = Write(EncodeToneMp3(10 * 44100));
+    for (const bool start : {true, false}) {
+        SCOPED_TRACE(start ? "started" : "never started");
+        SoundDecodeAhead* decoder = nullptr;
+        ASSERT_EQ(SoundDecodeAheadOpen(path.c_str(), 44100, decoder), SoundErrorNone);
+        if (start)
+            SoundDecodeAheadStart(decoder);
+        SoundDecodeAheadClose(decoder);
+    }
+}

@@ -1,0 +1,377 @@
+// Compares the program's clock with what was heard. Inputs: the soundtrack, a recording of the
+// output with the monotonic time of its blocks (ostrel_record_monitor), and the program's
+// standard error under OSTREL_TRACE_CLOCK=1 (lines "µs t", nothing else).
+//
+// 1. When each recorded frame was heard: a block's last frame is played at most one block after
+//    the block arrives (the recorder's tiny blocks keep the sink's render-ahead to one block);
+//    the least delayed blocks place the recording on the monotonic clock.
+// 2. Which music frame each stretch of the recording holds: windows of 4096 frames matched
+//    against the decoded soundtrack by normalised cross-correlation, first near the previous
+//    window's offset, else (at the start, or after a dropout) across a second either side of
+//    where the trace says the music is. Frames next to a dropout (the offset changes) are left
+//    out: which side of it they fall on is not known.
+// 3. For every traced frame inside the recording: the music ms heard at its time, and the
+//    difference t - heard (positive: the pictures run ahead of the sound).
+//
+// usage: ostrel_heard_clock SOUNDTRACK.mp3 RECORDING.raw RECORDING.stamps TRACE TOLERANCE_MS
+//        [TABLE.csv]
+// Prints the statistics; exits 1 if a traced frame is off by more than TOLERANCE_MS, if the trace
+// holds a line of anything else, or if too little could be matched.
+#include <mpg123.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int64_t rate = 44100;
+constexpr int64_t window = 4096;
+constexpr int64_t decimation = 8;
+constexpr double matched = 0.9;            // normalised correlation of a window that matches
+constexpr double silentRms = 200;          // windows quieter than this (L+R) are not matched
+constexpr int64_t nearSearch = rate / 100; // 10 ms either side of the previous offset
+constexpr int64_t wideSearch = rate;       // a second either side of the trace's position
+
+struct TraceLine {
+    int64_t us;
+    int32_t t;
+};
+
+struct Stamp {
+    int64_t us, frames;
+};
+
+// One matched window: recording frame `at` holds music frame at - offset.
+struct Match {
+    int64_t at, offset;
+    double correlation;
+};
+
+[[noreturn]] void Fail(const std::string& message) {
+    std::fprintf(stderr, "ostrel_heard_clock: %s\n", message.c_str());
+    std::exit(1);
+}
+
+// L+R of each frame of 16-bit stereo.
+std::vector<float> Mono(const std::vector<int16_t>& stereo) {
+    std::vector<float> mono(stereo.size() / 2);
+    for (size_t i = 0; i < mono.size(); ++i)
+        mono[i] = float(stereo[2 * i]) + float(stereo[2 * i + 1]);
+    return mono;
+}
+
+std::vector<float> DecodeSoundtrack(const char* path) {
+    mpg123_init();
+    mpg123_handle* decoder = mpg123_new(nullptr, nullptr);
+    mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    mpg123_format_none(decoder);
+    mpg123_format(decoder, rate, MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    if (mpg123_open(decoder, path) != MPG123_OK)
+        Fail(std::string("cannot open ") + path);
+    std::vector<int16_t> samples;
+    std::vector<int16_t> chunk(65536);
+    for (;;) {
+        size_t bytes = 0;
+        const int result = mpg123_read(decoder, chunk.data(), chunk.size() * 2, &bytes);
+        samples.insert(samples.end(), chunk.begin(), chunk.begin() + bytes / 2);
+        if (result != MPG123_OK && result != MPG123_NEW_FORMAT)
+            break;
+    }
+    mpg123_delete(decoder);
+    return Mono(samples);
+}
+
+std::vector<float> ReadRecording(const char* path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        Fail(std::string("cannot read ") + path);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(file)), {});
+    std::vector<int16_t> samples(bytes.size() / 2);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = int16_t(uint8_t(bytes[2 * i]) | uint8_t(bytes[2 * i + 1]) << 8);
+    return Mono(samples);
+}
+
+std::vector<Stamp> ReadStamps(const char* path) {
+    std::ifstream file(path);
+    std::vector<Stamp> stamps;
+    Stamp s{};
+    while (file >> s.us >> s.frames)
+        stamps.push_back(s);
+    if (stamps.empty())
+        Fail(std::string("no stamps in ") + path);
+    return stamps;
+}
+
+// Every line must be a frame's "µs t": anything else on standard error is a fault of its own.
+std::vector<TraceLine> ReadTrace(const char* path) {
+    std::ifstream file(path);
+    const std::regex line("^([0-9]+) (-?[0-9]+)$");
+    std::vector<TraceLine> trace;
+    std::string text;
+    int32_t foreign = 0;
+    while (std::getline(file, text)) {
+        std::smatch m;
+        if (std::regex_match(text, m, line)) {
+            trace.push_back({std::stoll(m[1]), int32_t(std::stol(m[2]))});
+        } else if (++foreign <= 5) {
+            std::fprintf(stderr, "not a trace line: %s\n", text.c_str());
+        }
+    }
+    if (foreign)
+        Fail(std::to_string(foreign) + " lines on standard error that are not the trace's");
+    if (trace.empty())
+        Fail("the trace is empty");
+    return trace;
+}
+
+// When the recording's frames were heard. The monitor's fragment sets the null sink's latency:
+// the sink renders at most one block ahead of playing it, and the monitor passes on what it
+// renders. So a block's last frame is played at most one block after the block arrives, and in
+// each half second the least delayed block tells when frame 0 would have been heard at the rate
+// of that stretch; between stretches the estimate is interpolated.
+// Piecewise, because a null sink does not play at exactly its nominal rate (its clock rounds
+// each tiny block's length down to a µs: some hundred parts per million fast).
+class RecordingClock {
+  public:
+    explicit RecordingClock(const std::vector<Stamp>& stamps) {
+        const int64_t stretch = rate / 2;
+        const double blockUs =
+            stamps.size() < 2 ? 0 : double(stamps[1].frames - stamps[0].frames) * 1e6 / rate;
+        size_t i = 0;
+        while (i < stamps.size()) {
+            const int64_t first = stamps[i].frames;
+            double start = std::numeric_limits<double>::max();
+            for (; i < stamps.size() && stamps[i].frames - first < stretch; ++i)
+                start = std::min(start, StartOf(stamps[i]) + blockUs);
+            points.push_back({double(first + stretch / 2), start});
+        }
+    }
+
+    // The monotonic µs at which recording frame n was heard.
+    double UsOf(double n) const { return n * 1e6 / rate + StartAt(n); }
+
+    // The recording frame heard at a monotonic µs.
+    double FrameAt(double us) const {
+        double n = (us - points.front().start) * rate / 1e6;
+        for (int i = 0; i < 3; ++i)
+            n = (us - StartAt(n)) * rate / 1e6;
+        return n;
+    }
+
+  private:
+    struct Point {
+        double frame, start;
+    };
+    std::vector<Point> points;
+
+    static double StartOf(const Stamp& s) { return double(s.us) - double(s.frames) * 1e6 / rate; }
+
+    double StartAt(double n) const {
+        auto after = std::lower_bound(points.begin(), points.end(), n,
+                                      [](const Point& p, double v) { return p.frame < v; });
+        if (after == points.begin())
+            return after->start;
+        if (after == points.end())
+            return points.back().start;
+        const Point& before = *(after - 1);
+        const double f = (n - before.frame) / (after->frame - before.frame);
+        return before.start + f * (after->start - before.start);
+    }
+};
+
+// The trace's t at a monotonic time, between the frames around it.
+double TraceAt(const std::vector<TraceLine>& trace, double us) {
+    auto after = std::lower_bound(trace.begin(), trace.end(), us,
+                                  [](const TraceLine& l, double v) { return double(l.us) < v; });
+    if (after == trace.begin())
+        return after->t;
+    if (after == trace.end())
+        return trace.back().t;
+    const TraceLine& before = *(after - 1);
+    const double f = (us - double(before.us)) / double(after->us - before.us);
+    return before.t + f * (after->t - before.t);
+}
+
+double Correlation(const float* a, const float* b, int64_t n, int64_t stride = 1) {
+    double ab = 0, aa = 0, bb = 0;
+    for (int64_t i = 0; i < n; i += stride) {
+        ab += double(a[i]) * b[i];
+        aa += double(a[i]) * a[i];
+        bb += double(b[i]) * b[i];
+    }
+    return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
+}
+
+std::vector<float> Decimate(const std::vector<float>& in) {
+    std::vector<float> out(in.size() / decimation);
+    for (size_t k = 0; k < out.size(); ++k)
+        for (int64_t i = 0; i < decimation; ++i)
+            out[k] += in[k * decimation + i];
+    return out;
+}
+
+struct Signals {
+    std::vector<float> track, recording, trackCoarse, recordingCoarse;
+};
+
+// The best music frame for the window at `at` among [from, to], on every `step`-th frame.
+Match Best(const Signals& s, int64_t at, int64_t from, int64_t to) {
+    Match best{at, 0, -1};
+    const int64_t last = int64_t(s.track.size()) - window;
+    for (int64_t m = std::max<int64_t>(0, from); m <= std::min(to, last); ++m) {
+        const double c = Correlation(&s.recording[at], &s.track[m], window);
+        if (c > best.correlation)
+            best = {at, at - m, c};
+    }
+    return best;
+}
+
+// Coarse on the decimated signals across [from, to], then exact around the coarse best.
+Match WideBest(const Signals& s, int64_t at, int64_t from, int64_t to) {
+    const int64_t n = window / decimation;
+    const int64_t last = int64_t(s.trackCoarse.size()) - n;
+    const int64_t a = at / decimation;
+    double best = -1;
+    int64_t bestM = 0;
+    for (int64_t m = std::max<int64_t>(0, from / decimation); m <= std::min(to / decimation, last);
+         ++m) {
+        const double c = Correlation(&s.recordingCoarse[a], &s.trackCoarse[m], n);
+        if (c > best) {
+            best = c;
+            bestM = m * decimation + (at - a * decimation);
+        }
+    }
+    return Best(s, at, bestM - 2 * decimation, bestM + 2 * decimation);
+}
+
+double Rms(const float* a, int64_t n) {
+    double sum = 0;
+    for (int64_t i = 0; i < n; ++i)
+        sum += double(a[i]) * a[i];
+    return std::sqrt(sum / double(n));
+}
+
+std::vector<Match> MatchRecording(const Signals& s, const std::vector<TraceLine>& trace,
+                                  const RecordingClock& clock) {
+    std::vector<Match> matches;
+    int32_t wide = 0;
+    for (int64_t at = 0; at + window <= int64_t(s.recording.size()); at += window) {
+        if (Rms(&s.recording[at], window) < silentRms)
+            continue;
+        Match m{at, 0, -1};
+        if (!matches.empty()) {
+            const int64_t expected = at - matches.back().offset;
+            m = Best(s, at, expected, expected);
+            if (m.correlation < 0.99)
+                m = Best(s, at, expected - nearSearch, expected + nearSearch);
+        }
+        if (m.correlation < matched) {
+            const double us = clock.UsOf(double(at));
+            const auto expected = int64_t(TraceAt(trace, us) * rate / 1000);
+            m = WideBest(s, at, expected - wideSearch, expected + wideSearch);
+            ++wide;
+        }
+        if (m.correlation >= matched)
+            matches.push_back(m);
+    }
+    std::printf("windows matched: %zu of %lld (%d searched wide)\n", matches.size(),
+                static_cast<long long>(s.recording.size() / window), wide);
+    return matches;
+}
+
+// The offset in force at recording frame n: that of the last matched window at or before it,
+// if that is no more than half a second back and the windows either side agree.
+bool OffsetAt(const std::vector<Match>& matches, int64_t n, int64_t& offset) {
+    auto after = std::upper_bound(matches.begin(), matches.end(), n,
+                                  [](int64_t v, const Match& m) { return v < m.at; });
+    if (after == matches.begin())
+        return false;
+    const auto at = after - 1;
+    offset = at->offset;
+    const bool nextAgrees = after == matches.end() || after->offset == offset;
+    const bool previousAgrees = at == matches.begin() || (at - 1)->offset == offset;
+    return n - at->at <= rate / 2 && nextAgrees && previousAgrees;
+}
+
+double Percentile(std::vector<double> values, double p) {
+    std::sort(values.begin(), values.end());
+    const auto i = size_t(std::lround(p * double(values.size() - 1)));
+    return values[i];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 6 && argc != 7) {
+        std::fprintf(stderr,
+                     "usage: %s SOUNDTRACK.mp3 RECORDING.raw RECORDING.stamps TRACE "
+                     "TOLERANCE_MS [TABLE.csv]\n",
+                     argv[0]);
+        return 2;
+    }
+    const double tolerance = std::atof(argv[5]);
+    Signals s;
+    s.track = DecodeSoundtrack(argv[1]);
+    s.recording = ReadRecording(argv[2]);
+    s.trackCoarse = Decimate(s.track);
+    s.recordingCoarse = Decimate(s.recording);
+    const std::vector<Stamp> stamps = ReadStamps(argv[3]);
+    const std::vector<TraceLine> trace = ReadTrace(argv[4]);
+    const RecordingClock clock(stamps);
+
+    const std::vector<Match> matches = MatchRecording(s, trace, clock);
+    if (matches.size() < 20)
+        Fail("too little of the recording matches the soundtrack");
+    for (size_t i = 1; i < matches.size(); ++i) {
+        const int64_t change = matches[i].offset - matches[i - 1].offset;
+        if (change != 0)
+            std::printf("dropout near music %.0f ms: the music resumes %.1f ms later\n",
+                        double(matches[i].at - matches[i].offset) * 1000 / rate,
+                        double(change) * 1000 / rate);
+    }
+
+    std::FILE* table = argc == 7 ? std::fopen(argv[6], "w") : nullptr;
+    if (table)
+        std::fprintf(table, "us,t,heard_ms,difference_ms\n");
+    std::vector<double> differences;
+    for (const TraceLine& line : trace) {
+        const double n = clock.FrameAt(double(line.us));
+        int64_t offset = 0;
+        if (n < 0 || n >= double(s.recording.size()) || !OffsetAt(matches, int64_t(n), offset))
+            continue;
+        const double heard = std::max(0.0, (n - double(offset)) * 1000 / rate);
+        differences.push_back(line.t - heard);
+        if (table)
+            std::fprintf(table, "%lld,%d,%.3f,%.3f\n", static_cast<long long>(line.us), line.t,
+                         heard, line.t - heard);
+    }
+    if (table)
+        std::fclose(table);
+    if (differences.size() < 20)
+        Fail("too few traced frames fall inside the matched recording");
+    double worst = 0;
+    for (double d : differences)
+        worst = std::max(worst, std::fabs(d));
+    std::printf("frames compared: %zu\n", differences.size());
+    std::printf("t - heard (ms): median %.2f, 1%% %.2f, 99%% %.2f, min %.2f, max %.2f\n",
+                Percentile(differences, 0.5), Percentile(differences, 0.01),
+                Percentile(differences, 0.99), Percentile(differences, 0),
+                Percentile(differences, 1));
+    if (worst > tolerance) {
+        std::printf("FAIL: a frame's t is %.2f ms from what was heard (tolerance %.1f ms)\n", worst,
+                    tolerance);
+        return 1;
+    }
+    std::printf("ok: every frame within %.1f ms of what was heard\n", tolerance);
+    return 0;
+}
