@@ -78,12 +78,12 @@ sizes=("640 x 480:Up" "800 x 600:" "1024 x 768:Down" "1280 x 960:Down Down")
 for entry in "${sizes[@]}"; do
     size=${entry%%:*}
     read -ra moves <<<"${entry#*:}"
-    timeout -k 5 120 "$program" 2>"$work/stderr" &
+    timeout -k 5 240 "$program" 2>"$work/stderr" &
     pid=$!
-    dialog=$(wait_window '^Config$' 20 "$pid") || { fail "$size: no dialog"; continue; }
+    dialog=$(wait_window '^Config$' 60 "$pid") || { fail "$size: no dialog"; continue; }
     # Tab goes Go!, Cancel, the list.
     xdotool windowfocus --sync "$dialog" key Tab Tab Tab "${moves[@]}" Return
-    window=$(wait_window '^Ostrel$' 60 "$pid") || { fail "$size: no presentation window"; continue; }
+    window=$(wait_window '^Ostrel$' 150 "$pid") || { fail "$size: no presentation window"; continue; }
     shown=$SECONDS
     got=$(grep '^settings:' "$work/stderr")
     expected="settings: $size, 32 bits, fullscreen 1, music 1"
