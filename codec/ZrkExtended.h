@@ -308,8 +308,43 @@ struct ZrkPortableArithmetic {
         return zrkx::FromBits(sign << 63 | ((uint64_t(biased - 1) << 52) + q));
     }
 
+    // The sum is l + h exactly (sh + sl, the rounding error found in double arithmetic); its
+    // product with k is p + e1 + sl * k, e1 found by splitting sh (no fused multiply-add in
+    // WebAssembly). r = p + y rounds that to double; when r + res is farther than 2^-10 ulp(r)
+    // from a midpoint and r is no power of two, the 64-bit rounding cannot reach the midpoint
+    // and r is the answer, within errors below 2^-50 ulp(r). Operands within 2^+-800 keep every
+    // step exact; 0 for "not decided".
+    static double PlainSumInDoubles(double l, double h) {
+        constexpr double kHigh = 0x1.6a09e68p-1;         // kHalfRoot's top 26 bits
+        constexpr double kLow = zrkx::kHalfRoot - kHigh; // and the rest, exactly
+        const double sh = l + h, bb = sh - l;
+        const double sl = (l - (sh - bb)) + (h - bb);
+        const double c = 134217729.0 * sh;
+        const double high = c - (c - sh), low = sh - high;
+        const double p = sh * zrkx::kHalfRoot;
+        const double e1 = ((high * kHigh - p) + high * kLow + low * kHigh) + low * kLow;
+        const double y = e1 + sl * zrkx::kHalfRoot;
+        const double r = p + y;
+        const double res = y - (r - p);
+        const uint64_t ur = zrkx::Bits(r);
+        const uint64_t er = ur >> 52 & 0x7ff;
+        const uint64_t limit = (er - 54) << 52 | ((uint64_t{1} << 52) - (uint64_t{1} << 44));
+        const bool decided =
+            (ur & kFraction) != 0 && er > 200 && (zrkx::Bits(res) << 1 >> 1) < limit;
+        return decided ? r : 0.0;
+    }
+
     static double PlainSum(double l, double h) {
         const uint64_t ul = zrkx::Bits(l), uh = zrkx::Bits(h);
+        {
+            const uint32_t el = uint32_t(ul >> 52 & 0x7ff), eh = uint32_t(uh >> 52 & 0x7ff);
+            const bool hZero = (uh << 1) == 0;
+            if (el - 223u < 1600u && (hZero || (eh - 223u < 1600u && el - eh + 10u <= 20u))) {
+                const double r = PlainSumInDoubles(l, hZero ? 0.0 : h);
+                if (r != 0)
+                    return r;
+            }
+        }
         const int el = int(ul >> 52 & 0x7ff), eh = int(uh >> 52 & 0x7ff);
         const bool swap = eh > el;
         const uint64_t ua = swap ? uh : ul, ub = swap ? ul : uh;
