@@ -1,6 +1,7 @@
 // Decoding speed of ZRK pictures next to libpng decoding the same pictures as PNG, in one run:
 // a 512 x 512 colour picture and a 256 x 256 grey one.
 #include "codec/Zrk.h"
+#include "codec/ZrkSteps.h"
 #include "zrk/PictureFiles.h"
 
 #include <benchmark/benchmark.h>
@@ -124,5 +125,23 @@ void BM_DecodePngGrey256(benchmark::State& state) {
     Label(state, encoded.png.size(), 256, 256);
 }
 BENCHMARK(BM_DecodePngGrey256)->Unit(benchmark::kMillisecond);
+
+// The colour picture with each backend of the arithmetic, the build's choice aside: the integer
+// emulation (what WebAssembly runs) against the x87 unit where the build has one.
+template <class Arithmetic> void BM_DecodeZrkColour512With(benchmark::State& state) {
+    const Encoded& encoded = Colour512();
+    ImageHeader header;
+    std::vector<uint8_t> pixels;
+    for (auto _ : state) {
+        DecodeImageBytesUsing(zrk_steps::DecodeChannel<Arithmetic>, encoded.zrk.data(),
+                              encoded.zrk.size(), header, pixels, true);
+        benchmark::DoNotOptimize(pixels.data());
+    }
+    Label(state, encoded.zrk.size(), 512, 512);
+}
+BENCHMARK(BM_DecodeZrkColour512With<ZrkPortableArithmetic>)->Unit(benchmark::kMillisecond);
+#if LDBL_MANT_DIG == 64
+BENCHMARK(BM_DecodeZrkColour512With<ZrkHardwareArithmetic>)->Unit(benchmark::kMillisecond);
+#endif
 
 } // namespace

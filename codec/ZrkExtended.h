@@ -39,6 +39,27 @@ inline double FromBits(uint64_t b) {
 
 constexpr double kHalfRoot = 0.7071067811865476; // the double nearest 1/sqrt(2)
 
+// Error-free products in double arithmetic (no fused multiply-add in WebAssembly): a * b is
+// p + e exactly, b split once into 26-bit halves. Exact while |a| is within 2^+-800.
+struct Split {
+    double high, low;
+};
+constexpr Split SplitOf(double b) {
+    const double c = 134217729.0 * b;
+    const double high = c - (c - b);
+    return {high, b - high};
+}
+inline double TwoProduct(double a, double b, Split bs, double& e) {
+    const double p = a * b;
+    const Split as = SplitOf(a);
+    e = ((as.high * bs.high - p) + as.high * bs.low + as.low * bs.high) + as.low * bs.low;
+    return p;
+}
+constexpr Split kHalfRootSplit = SplitOf(kHalfRoot);
+constexpr double kNearHigh = 0x1.999999999999ap-1; // 0.8L = kNearHigh + kNearLow
+constexpr double kNearLow = -0x1.998p-55;
+constexpr Split kNearHighSplit = SplitOf(kNearHigh);
+
 } // namespace zrkx
 
 #if LDBL_MANT_DIG == 64
@@ -52,12 +73,6 @@ struct ZrkHardwareArithmetic {
     static double PlainSum(double l, double h) { return double(((long double)l + h) * kK); }
     static double PlainDifference(double l, double h) { return double(((long double)l - h) * kK); }
     static double Smoothed(double l, double n) { return double((0.8L * l + 0.2L * n) * kK); }
-    // The same in two steps (see the portable backend): 0.2L * n is (0.8L * n) / 4 exactly.
-    using Weight = long double;
-    static Weight Weighed(double v) { return 0.8L * v; }
-    static double SmoothedFrom(Weight near, Weight far) {
-        return double((near + far * 0.25L) * kK);
-    }
     // q * f, as dequantisation does it.
     static double Scaled(int32_t q, double f) { return double((long double)q * f); }
     // n / d, as the scales and their reciprocals are made.
@@ -308,8 +323,57 @@ struct ZrkPortableArithmetic {
         return zrkx::FromBits(sign << 63 | ((uint64_t(biased - 1) << 52) + q));
     }
 
+    // x (= sh + lo, lo far below sh) times kHalfRoot, rounded to double: r, decided when it
+    // lies within ulp(r) * (1/2 - 2^-marginBits) of x, more than the roundings to 64 bits the
+    // emulated expression makes and the errors here (below 2^-50 ulp(r)) can move it; else 0.
+    // r must be no power of two, so that the midpoints on both sides lie ulp(r) / 2 away.
+    static double TimesHalfRootInDoubles(double sh, double lo, int marginBits) {
+        double e;
+        const double p = zrkx::TwoProduct(sh, zrkx::kHalfRoot, zrkx::kHalfRootSplit, e);
+        const double y = e + lo * zrkx::kHalfRoot;
+        const double r = p + y;
+        const double res = y - (r - p); // p + y = r + res exactly
+        const uint64_t ur = zrkx::Bits(r);
+        const uint64_t er = ur >> 52 & 0x7ff;
+        // ulp(r) * (1/2 - 2^-marginBits): exponent er - 54, fraction 1 - 2^(2 - marginBits).
+        const uint64_t limit = (er - 54) << 52 | (kHidden - (uint64_t{1} << (54 - marginBits)));
+        const bool decided =
+            (ur & kFraction) != 0 && er > 200 && (zrkx::Bits(res) << 1 >> 1) < limit;
+        return decided ? r : 0.0;
+    }
+
+    // l + h, exact in 64 bits (exponents at most 10 apart), is sh + sl; the one rounding to 64
+    // bits of the product with k moves it by at most 2^-12 ulp(r): a margin of 2^-10.
+    static double PlainSumInDoubles(double l, double h) {
+        const double sh = l + h, bb = sh - l;
+        const double sl = (l - (sh - bb)) + (h - bb);
+        return TimesHalfRootInDoubles(sh, sl, 10);
+    }
+
+    // Same signs, no zeros: 0.8L * l + 0.2L * n within 2^-100 in doubles; the four roundings to
+    // 64 bits of the expression move it by at most 2^-9 ulp(r): a margin of 2^-8.
+    static double SmoothedInDoubles(double l, double n) {
+        const double n4 = n * 0.25; // 0.2L is 0.8L / 4
+        double e1, e2;
+        const double p1 = zrkx::TwoProduct(l, zrkx::kNearHigh, zrkx::kNearHighSplit, e1);
+        const double p2 = zrkx::TwoProduct(n4, zrkx::kNearHigh, zrkx::kNearHighSplit, e2);
+        const double s = p1 + p2, bb = s - p1;
+        const double se = (p1 - (s - bb)) + (p2 - bb);
+        const double lo = se + ((e1 + e2) + (l * zrkx::kNearLow + n4 * zrkx::kNearLow));
+        return TimesHalfRootInDoubles(s, lo, 8);
+    }
+
     static double PlainSum(double l, double h) {
         const uint64_t ul = zrkx::Bits(l), uh = zrkx::Bits(h);
+        {
+            const uint32_t el = uint32_t(ul >> 52 & 0x7ff), eh = uint32_t(uh >> 52 & 0x7ff);
+            const bool hZero = (uh << 1) == 0;
+            if (el - 223u < 1600u && (hZero || (eh - 223u < 1600u && el - eh + 10u <= 20u))) {
+                const double r = PlainSumInDoubles(l, hZero ? 0.0 : h);
+                if (r != 0)
+                    return r;
+            }
+        }
         const int el = int(ul >> 52 & 0x7ff), eh = int(uh >> 52 & 0x7ff);
         const bool swap = eh > el;
         const uint64_t ua = swap ? uh : ul, ub = swap ? ul : uh;
@@ -337,9 +401,9 @@ struct ZrkPortableArithmetic {
         return PlainSum(l, -h);
     }
 
-    // The smoothing in two steps, so that a value's weighted product serves every output it
-    // takes part in: Weighed(v) is 0.8L * v rounded to 64 bits; 0.2L * v is a quarter of it,
-    // exactly. SmoothedFrom(near, far) is (near + far / 4) rounded to 64 bits, times kHalfRoot.
+    // The smoothing through the general path in two steps: Weighed(v) is 0.8L * v rounded to
+    // 64 bits (0.2L * v is a quarter of it, exactly); SmoothedFrom(near, far) is
+    // (near + far / 4) rounded to 64 bits, times kHalfRoot.
     using Weight = Wide;
     static Weight Weighed(double v) {
         const uint64_t u = zrkx::Bits(v);
@@ -401,6 +465,13 @@ struct ZrkPortableArithmetic {
 
     // 0.8L * l + 0.2L * n, each product and the sum rounded to 64 bits, then times kHalfRoot.
     static double Smoothed(double l, double n) {
+        const uint64_t ul = zrkx::Bits(l), un = zrkx::Bits(n);
+        const uint32_t el = uint32_t(ul >> 52 & 0x7ff), en = uint32_t(un >> 52 & 0x7ff);
+        if (el - 223u < 1600u && en - 223u < 1600u && ((ul ^ un) >> 63) == 0) {
+            const double r = SmoothedInDoubles(l, n);
+            if (r != 0)
+                return r;
+        }
         return SmoothedFrom(Weighed(l), Weighed(n));
     }
 

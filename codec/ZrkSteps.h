@@ -137,12 +137,11 @@ void InnerPairsChosen(const InnerStretch& in, int n, double* even, double* odd) 
     // Entries no list writes are not taken, but are read: they start as zeros.
     double plainEven[kChunk] = {}, plainOdd[kChunk] = {}, smoothEven[kChunk] = {},
            smoothOdd[kChunk] = {};
-    uint8_t pairs[kChunk], flats[kChunk], evens[kChunk], odds[kChunk], smoothed[kChunk];
-    typename X::Weight weights[kChunk];
+    uint8_t pairs[kChunk], flats[kChunk], evens[kChunk], odds[kChunk];
     bool chooseEven[kChunk], chooseOdd[kChunk], zeros[kChunk];
     for (int start = 0; start < n; start += kChunk) {
         const int count = std::min(kChunk, n - start);
-        int pairCount = 0, flatCount = 0, evenCount = 0, oddCount = 0, smoothCount = 0;
+        int pairCount = 0, flatCount = 0, evenCount = 0, oddCount = 0;
         for (int i = 0; i < count; ++i) {
             const int k = start + i;
             const double l = in.low[k], before = in.before[k], after = in.after[k];
@@ -163,8 +162,6 @@ void InnerPairsChosen(const InnerStretch& in, int n, double* even, double* odd) 
             evenCount += smoothE;
             odds[oddCount] = uint8_t(i);
             oddCount += smoothO;
-            smoothed[smoothCount] = uint8_t(i);
-            smoothCount += smoothE | smoothO;
         }
         const double* low = in.low + start;
         for (int j = 0; j < pairCount; ++j) {
@@ -176,17 +173,10 @@ void InnerPairsChosen(const InnerStretch& in, int n, double* even, double* odd) 
             const int i = flats[j];
             plainEven[i] = plainOdd[i] = X::PlainSum(low[i], 0.0); // L + 0 and L - 0 are L
         }
-        // Each smoothed pair's own weighted value serves both its outputs.
-        for (int j = 0; j < smoothCount; ++j)
-            weights[smoothed[j]] = X::Weighed(low[smoothed[j]]);
-        for (int j = 0; j < evenCount; ++j) {
-            const int i = evens[j];
-            smoothEven[i] = X::SmoothedFrom(weights[i], X::Weighed(in.before[start + i]));
-        }
-        for (int j = 0; j < oddCount; ++j) {
-            const int i = odds[j];
-            smoothOdd[i] = X::SmoothedFrom(weights[i], X::Weighed(in.after[start + i]));
-        }
+        for (int j = 0; j < evenCount; ++j)
+            smoothEven[evens[j]] = X::Smoothed(low[evens[j]], in.before[start + evens[j]]);
+        for (int j = 0; j < oddCount; ++j)
+            smoothOdd[odds[j]] = X::Smoothed(low[odds[j]], in.after[start + odds[j]]);
         for (int i = 0; i < count; ++i) {
             const double e =
                 Select(chooseEven[i], smoothEven[i], Select(zeros[i], low[i], plainEven[i]));
