@@ -20,6 +20,8 @@ constexpr pa_usec_t connectTimeout = 2 * PA_USEC_PER_SEC;
 // costs nothing but a moment of the first picture at the start.
 constexpr pa_usec_t targetLatency = 200 * PA_USEC_PER_MSEC;
 constexpr pa_usec_t starvedRetry = 10 * PA_USEC_PER_MSEC;
+// A report older than this (or from the future) says the wall clock was set meanwhile.
+constexpr int64_t reportAgeLimitUs = 500000;
 
 int32_t mixRate = 44100;
 pa_threaded_mainloop* loop = nullptr;
@@ -135,8 +137,8 @@ void OnReport(pa_stream* s, void*) {
     const int64_t takenUs = int64_t(pa_bytes_to_usec(taken, pa_stream_get_sample_spec(s)));
     report.playing = info->playing != 0;
     report.takenFrames = int64_t(taken / soundBytesPerFrame);
-    report.heardUs =
-        std::max<int64_t>(0, takenUs - int64_t(info->sink_usec) + std::max<int64_t>(0, ageUs));
+    const int64_t age = ageUs >= 0 && ageUs < reportAgeLimitUs ? ageUs : 0;
+    report.heardUs = std::max<int64_t>(0, takenUs - int64_t(info->sink_usec) + age);
     report.arrivedUs = NowUs();
     report.valid = true;
 }
