@@ -217,8 +217,8 @@ bool PulseOpen(int32_t, int32_t newMixRate) {
 
 bool PulsePlay(SoundDecodeAhead* decoder) {
     pa_threaded_mainloop_lock(loop);
-    const pa_sample_spec spec{PA_SAMPLE_S16NE, uint32_t(mixRate), 2};
-    stream = failed ? nullptr : pa_stream_new(context, "Music", &spec, nullptr);
+    const pa_sample_spec format{PA_SAMPLE_S16NE, uint32_t(mixRate), 2};
+    stream = failed ? nullptr : pa_stream_new(context, "Music", &format, nullptr);
     bool ready = false;
     if (stream) {
         source = decoder;
@@ -234,7 +234,7 @@ bool PulsePlay(SoundDecodeAhead* decoder) {
         pa_stream_set_moved_callback(stream, AskForReport, nullptr);
         pa_stream_set_suspended_callback(stream, AskForReport, nullptr);
         const auto unset = uint32_t(-1);
-        const uint32_t target = uint32_t(pa_usec_to_bytes(targetLatency, &spec));
+        const uint32_t target = uint32_t(pa_usec_to_bytes(targetLatency, &format));
         const pa_buffer_attr attributes{unset, target, unset, unset, unset};
         const auto flags =
             pa_stream_flags_t(PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);

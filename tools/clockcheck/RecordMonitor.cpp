@@ -49,13 +49,13 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGINT, OnSignal);
 
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, rate, 2};
+    const pa_sample_spec format{PA_SAMPLE_S16LE, rate, 2};
     // A large queue on the server so that a slow write here loses nothing.
     const pa_buffer_attr attributes{uint32_t(rate * bytesPerFrame * 30), uint32_t(-1), uint32_t(-1),
                                     uint32_t(-1), blockFrames * bytesPerFrame};
     int error = 0;
     pa_simple* source = pa_simple_new(nullptr, "ostrel_record_monitor", PA_STREAM_RECORD, argv[1],
-                                      "Monitor", &spec, nullptr, &attributes, &error);
+                                      "Monitor", &format, nullptr, &attributes, &error);
     if (!source) {
         std::fprintf(stderr, "ostrel_record_monitor: %s\n", pa_strerror(error));
         return 1;
