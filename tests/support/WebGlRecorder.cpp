@@ -63,7 +63,9 @@ WebGlSink RecordingSink() {
                       void* pixels) {
         Note(format == GL_RGBA ? "readPixels RGBA" : "readPixels other");
         const size_t size = static_cast<size_t>(width) * height * 4;
-        std::memcpy(pixels, rec.framebuffer.data(), std::min(size, rec.framebuffer.size()));
+        const size_t have = std::min(size, rec.framebuffer.size());
+        if (have > 0)
+            std::memcpy(pixels, rec.framebuffer.data(), have);
     };
     s.finish = [] { Note("finish"); };
     s.getString = [](GLenum) { return reinterpret_cast<const GLubyte*>("WebGL 1.0"); };
