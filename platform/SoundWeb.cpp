@@ -1,7 +1,8 @@
-// The browser's sound back end: Web Audio decodes the whole MP3 and plays it from one
-// source node. The position is what is heard: audio time since the start minus the output
-// latency the browser reports. Silent output keeps the same clock on the page's own timer and
-// decodes nothing: the length it ends at comes from the frame headers.
+// The browser's sound back end: Web Audio decodes the MP3 and plays it from a source node
+// (two in turn for a long file: its first part, then the whole). The position is what is heard:
+// audio time since the start minus the output latency the browser reports. Silent output keeps the
+// same clock on the page's own timer and decodes nothing: the length it ends at comes from the
+// frame headers.
 #include "platform/Mp3Length.h"
 #include "platform/Sound.h"
 #include "platform/SoundBackEnd.h"
@@ -59,20 +60,83 @@ EM_ASYNC_JS(bool, OstrelAudioOpen, (), {
 });
 // clang-format on
 
-// Decodes the file's bytes for the output device; the length in ms, or -1 when the browser
-// cannot decode them.
+// Starts decoding a file for the output device: a long file's first part only, which decodes in
+// a fraction of the time of the whole, or a short file whole. Begun ahead, this runs beside the
+// loading of the pictures. Nothing without an output.
 // clang-format off
-EM_ASYNC_JS(int, OstrelAudioDecode, (int id, const uint8_t* data, int size), {
-    const bytes = HEAPU8.slice(data, data + size);
+EM_JS(void, OstrelAudioStartDecodes, (const char* file, const uint8_t* data, int size, int headerMs), {
     const context = Module.ostrelAudio;
-    try {
-        const buffer = await context.decodeAudioData(bytes.buffer);
-        Module.ostrelSounds = Module.ostrelSounds || {};
-        Module.ostrelSounds[id] = {buffer : buffer, source : null, start : 0};
-        return Math.floor(buffer.duration * 1000);
-    } catch (e) {
+    if (!context)
+        return;
+    const bytes = HEAPU8.slice(data, data + size);
+    const firstPartMs = 30000;
+    const decodes = {bytes : bytes, first : null, whole : null};
+    decodes.decode = (part) => context.decodeAudioData(part.buffer).then((b) => b, () => null);
+    if (headerMs > 2 * firstPartMs)
+        decodes.first = decodes.decode(bytes.slice(0, Math.ceil(size * firstPartMs / headerMs)));
+    else
+        decodes.whole = decodes.decode(bytes);
+    Module.ostrelDecodes = Module.ostrelDecodes || {};
+    Module.ostrelDecodes[UTF8ToString(file)] = decodes;
+});
+// clang-format on
+
+// clang-format off
+EM_JS(bool, OstrelAudioDecodesStarted, (const char* file), {
+    return !!(Module.ostrelDecodes && Module.ostrelDecodes[UTF8ToString(file)]);
+});
+// clang-format on
+
+// Opens a file whose decode has started: the length in ms, or -1 when the browser cannot decode
+// it. A long file plays first from its first part; the whole takes over once it is decoded, from
+// the same sample on: both decodes start at the file's start, so their samples agree.
+// clang-format off
+EM_ASYNC_JS(int, OstrelAudioDecode, (int id, const char* file, int headerMs), {
+    const context = Module.ostrelAudio;
+    const path = UTF8ToString(file);
+    const decodes = Module.ostrelDecodes[path];
+    delete Module.ostrelDecodes[path];
+    const first = await decodes.first;
+    // The whole decodes while the first part plays, or in its place when that one failed.
+    decodes.whole = decodes.whole || decodes.decode(decodes.bytes);
+    const buffer = first || await decodes.whole;
+    if (!buffer)
         return -1;
-    }
+    const sound = {buffer : buffer, source : null, start : 0, output : null};
+    Module.ostrelSounds = Module.ostrelSounds || {};
+    Module.ostrelSounds[id] = sound;
+    if (!first)
+        return Math.floor(buffer.duration * 1000);
+    // The whole takes over 100 ms ahead, on a sample boundary: the first part's node stops where
+    // the new one starts, at the same sample of the music.
+    decodes.whole.then((complete) => {
+        if (!complete || Module.ostrelSounds[id] !== sound || context.state == 'closed')
+            return;
+        if (sound.source) {
+            const rate = complete.sampleRate;
+            let offset = Math.ceil((context.currentTime + 0.1 - sound.start) * rate);
+            while (!Module.ostrelExactFrames(rate, [offset, sound.startFrame + offset]))
+                ++offset;
+            const next = context.createBufferSource();
+            next.buffer = complete;
+            next.connect(sound.output);
+            const at = (sound.startFrame + offset) / rate;
+            next.start(at, offset / rate);
+            sound.source.stop(at);
+            sound.source = next;
+        }
+        sound.buffer = complete;
+    });
+    return headerMs;
+});
+// clang-format on
+
+// The browser finds the sample a start time or an offset stands for as seconds x rate; where
+// that is not a whole number it plays between samples, interpolated. Frames whose seconds give
+// them back exactly keep the samples as decoded.
+// clang-format off
+EM_JS(void, OstrelAudioDefineExactFrames, (), {
+    Module.ostrelExactFrames = (rate, frames) => frames.every((frame) => (frame / rate) * rate === frame);
 });
 // clang-format on
 
@@ -84,6 +148,8 @@ EM_JS(void, OstrelAudioSilentTrack, (int id), {
 });
 // clang-format on
 
+// The device's track starts on the first sample boundary 50 ms ahead, so that its start, and
+// with it the sample a later take-over starts from, is exact.
 // clang-format off
 EM_JS(void, OstrelAudioPlay, (int id, bool device), {
     const sound = Module.ostrelSounds[id];
@@ -92,11 +158,18 @@ EM_JS(void, OstrelAudioPlay, (int id, bool device), {
         return;
     }
     const context = Module.ostrelAudio;
+    const rate = sound.buffer.sampleRate;
+    let frame = Math.ceil((context.currentTime + 0.05) * rate);
+    while (!Module.ostrelExactFrames(rate, [frame]))
+        ++frame;
+    sound.startFrame = frame;
+    sound.start = frame / rate;
+    sound.output = context.createGain();
+    sound.output.connect(context.destination);
     sound.source = context.createBufferSource();
     sound.source.buffer = sound.buffer;
-    sound.source.connect(context.destination);
-    sound.source.start();
-    sound.start = context.currentTime;
+    sound.source.connect(sound.output);
+    sound.source.start(sound.start);
 });
 // clang-format on
 
@@ -116,6 +189,7 @@ EM_JS(void, OstrelAudioForget, (int id), {
     if (sound && sound.source) {
         sound.source.stop();
         sound.source.disconnect();
+        sound.output.disconnect();
     }
     delete Module.ostrelSounds[id];
 });
@@ -142,22 +216,39 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>& bytes) {
     return ok;
 }
 
-// The length in ms: decoded by the browser for the device, read from the frame headers for
-// silent output; -1 when the bytes are no MP3.
-int32_t TrackLengthMs(int32_t id, const std::vector<uint8_t>& bytes) {
-    if (output == SoundOutputDevice)
-        return bytes.empty() ? -1 : OstrelAudioDecode(id, bytes.data(), int(bytes.size()));
+// The length in ms from the frame headers; -1 when the bytes are no MP3.
+int32_t HeaderLengthMs(const std::vector<uint8_t>& bytes) {
     Mp3Length length;
     if (!Mp3LengthRead(bytes.data(), bytes.size(), length))
         return -1;
-    OstrelAudioSilentTrack(id);
     return int32_t(std::min<int64_t>(Mp3LengthMs(length), INT32_MAX));
+}
+
+void StartDecodes(const char* path, const std::vector<uint8_t>& bytes) {
+    OstrelAudioStartDecodes(path, bytes.data(), int(bytes.size()), HeaderLengthMs(bytes));
+}
+
+// The length in ms: decoded by the browser for the device, read from the frame headers for
+// silent output; -1 when the bytes are no MP3.
+int32_t TrackLengthMs(int32_t id, const char* path, const std::vector<uint8_t>& bytes) {
+    if (output == SoundOutputDevice) {
+        if (bytes.empty())
+            return -1;
+        if (!OstrelAudioDecodesStarted(path))
+            StartDecodes(path, bytes);
+        return OstrelAudioDecode(id, path, HeaderLengthMs(bytes));
+    }
+    const int32_t headerMs = HeaderLengthMs(bytes);
+    if (headerMs >= 0)
+        OstrelAudioSilentTrack(id);
+    return headerMs;
 }
 
 } // namespace
 
 // The browser mixes at its own rate; the requested one is only checked.
 bool SoundBackEndOpen(int32_t newOutput, int32_t driver, int32_t) {
+    OstrelAudioDefineExactFrames();
     output = newOutput;
     return output != SoundOutputDevice || (driver == 0 && OstrelAudioOpen());
 }
@@ -171,7 +262,7 @@ int32_t SoundBackEndOpenTrack(const char* path, SoundTrack*& track) {
     if (!ReadWholeFile(path, bytes))
         return SoundErrorFile;
     const int32_t id = nextTrackId++;
-    const int32_t lengthMs = TrackLengthMs(id, bytes);
+    const int32_t lengthMs = TrackLengthMs(id, path, bytes);
     if (lengthMs < 0)
         return SoundErrorFormat;
     track = new SoundTrack;
@@ -202,4 +293,10 @@ void SoundBackEndSleep(int32_t milliseconds) {
 
 void SoundStartOnClick(const char* elementId, const char* checkBoxId) {
     OstrelAudioStartOnClick(elementId, checkBoxId);
+}
+
+void SoundDecodeAhead(const char* path) {
+    std::vector<uint8_t> bytes;
+    if (ReadWholeFile(path, bytes) && !bytes.empty())
+        StartDecodes(path, bytes);
 }

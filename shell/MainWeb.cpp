@@ -3,6 +3,7 @@
 #include "dialog/ConfigDialog.h"
 #include "dialog/Settings.h"
 #include "engine/Fatal.h"
+#include "platform/SoundWeb.h"
 #include "shell/CaptureWeb.h"
 #include "shell/Program.h"
 #include "shell/ProgramFolder.h"
@@ -25,6 +26,9 @@ int main() {
         SetDefaultSettings();
         if (ShowConfigDialog() == -1)
             ReportFatal("Startup Dialog", "Can`t create startup dialog");
+        // The browser decodes the music beside the loading of the pictures.
+        if (musicEnabled)
+            SoundDecodeAhead(MusicPath().c_str());
         StartUpAfterDialog();
         RunWebFrameLoop();
         Shutdown();

@@ -54,10 +54,6 @@ const char* const soundErrorTexts[] = {
     ReportFatal("FMOD", SoundErrorText(SoundGetError()), detail);
 }
 
-std::string MusicPath() {
-    return DataPath("velmorath.mp3");
-}
-
 // The library's text does not say which file; the line after it does.
 [[noreturn]] void MusicFileFatal() {
     const int32_t code = SoundGetError();
@@ -100,6 +96,10 @@ const char* SoundErrorText(int32_t code) {
     if (code < 0 || code >= count)
         return "Unknown error";
     return soundErrorTexts[code];
+}
+
+std::string MusicPath() {
+    return DataPath("velmorath.mp3");
 }
 
 int32_t RunOneFrame() {

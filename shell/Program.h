@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 struct SoundStream;
 
@@ -13,6 +14,8 @@ extern int32_t soundChannel;
 
 constexpr int32_t presentationEnd = 306100; // ms
 
+// The soundtrack's file.
+std::string MusicPath();
 // Fixed text for a sound error code.
 const char* SoundErrorText(int32_t code);
 

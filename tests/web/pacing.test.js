@@ -10,36 +10,39 @@ const {openPage, psnr, run, check} = require('./lib.js');
 const site = process.argv[2];
 const size = '640x480';
 
-// Starts the presentation windowed at 640 x 480 with music; resolves with the ms from Go! to the
-// first frame of the presentation.
+// Starts the presentation windowed at 640 x 480 with music; resolves with the ms from the click
+// on Go! to the first frame of the presentation, both seen in the page.
 async function start(page) {
     await page.waitForSelector('#dialog:not([hidden]) #go', {timeout: 60000});
     await page.select('#resolution', '640 x 480');
     await page.click('#fullscreen');
     // The first drawn frame at or after 5 s, read from the canvas while it is still there.
     await page.evaluate(() => {
+        window.addEventListener('click', () => {
+            window.ostrelGoAt = window.ostrelGoAt || performance.now();
+        }, {capture: true});
         Module.ostrelFrameDrawn = (t) => {
+            window.ostrelFirstFrameAt = window.ostrelFirstFrameAt || performance.now();
+            // The position beside the frames run, taken as the frame ends: a page that is late
+            // for its next frame has not yet run the steps the position has passed meanwhile.
+            const sound = Object.values(Module.ostrelSounds)[0];
+            const context = Module.ostrelAudio;
+            window.ostrelFrameSample = {
+                ms: (context.currentTime - (context.outputLatency || 0) - sound.start) * 1000,
+                run: window.ostrelStats.framesRun, drawn: window.ostrelStats.framesDrawn};
             if (t >= 5000 && !window.ostrelLiveFrame)
                 window.ostrelLiveFrame = {t, png: document.getElementById('canvas').toDataURL('image/png')};
         };
     });
-    const go = Date.now();
     await page.click('#go');
-    await page.waitForFunction(() => window.ostrelStats?.framesDrawn > 0,
-                               {timeout: 60000, polling: 'raf'});
-    return Date.now() - go;
+    await page.waitForFunction(() => window.ostrelFirstFrameAt, {timeout: 60000});
+    return page.evaluate(() => Math.round(window.ostrelFirstFrameAt - window.ostrelGoAt));
 }
 
-// The heard position in ms as the page's clock reads it, and the frames run so far.
+// The heard position in ms as the page's clock reads it, and the frames run by then, as the
+// last drawn frame ended.
 function sample(page) {
-    return page.evaluate(() => {
-        const sound = Object.values(Module.ostrelSounds || {})[0];
-        const context = Module.ostrelAudio;
-        if (!context || !sound || !sound.source)
-            return null;
-        return {ms: (context.currentTime - (context.outputLatency || 0) - sound.start) * 1000,
-                run: window.ostrelStats.framesRun, drawn: window.ostrelStats.framesDrawn};
-    });
+    return page.evaluate(() => window.ostrelFrameSample || null);
 }
 
 async function waitForPosition(page, ms) {
