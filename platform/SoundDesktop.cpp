@@ -25,17 +25,6 @@ int32_t mixRate = 44100;
 const SoundDevice* device = nullptr; // the open output
 SoundTrack* deviceTrack = nullptr;
 
-int64_t NowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// In microseconds, so that the products cannot overflow however long the program runs.
-int64_t FramesIn(int64_t ns) {
-    return std::max<int64_t>(0, ns) / 1000 * mixRate / 1000000;
-}
-
 int64_t NsOf(int64_t frames) {
     return frames * 1000000 / mixRate * 1000;
 }
@@ -67,7 +56,7 @@ void PlaySilently(SoundTrack* track, int64_t frame, int64_t atNs) {
 
 int64_t SilentHeardFrames(const SoundTrack* track, bool& ended) {
     const int64_t length = SoundDecodeAheadLength(track->decoder);
-    const int64_t frames = std::min(length, FramesIn(NowNs() - track->startNs));
+    const int64_t frames = std::min(length, SoundFramesIn(SoundNowNs() - track->startNs, mixRate));
     ended = frames == length;
     return frames;
 }
@@ -82,7 +71,7 @@ int64_t DeviceHeardFrames(SoundTrack* track, bool& ended) {
     if (frames >= 0) {
         if (frames >= lastDeviceFrames) {
             lastDeviceFrames = frames;
-            lastDeviceNs = NowNs();
+            lastDeviceNs = SoundNowNs();
         }
         return frames;
     }
@@ -122,17 +111,17 @@ int32_t SoundBackEndOpenTrack(const char* path, SoundTrack*& track) {
 
 void SoundBackEndPlay(SoundTrack* track) {
     if (!device) {
-        PlaySilently(track, 0, NowNs());
+        PlaySilently(track, 0, SoundNowNs());
         return;
     }
     SoundDecodeAheadStart(track->decoder);
     lastDeviceFrames = 0;
-    lastDeviceNs = NowNs();
+    lastDeviceNs = SoundNowNs();
     track->onDevice = device->play(track->decoder);
     if (track->onDevice)
         deviceTrack = track;
     else
-        PlaySilently(track, 0, NowNs());
+        PlaySilently(track, 0, SoundNowNs());
 }
 
 int32_t SoundBackEndHeardMs(SoundTrack* track, bool& ended) {

@@ -3,9 +3,24 @@
 // Which outputs a build has, and in which order they are tried, is the system's own list.
 #pragma once
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 
 struct SoundDecodeAhead;
+
+// The monotonic clock the outputs time their buffers by, in ns.
+inline int64_t SoundNowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The frames played at `rate` in `ns` (none for a negative span). In microseconds, so that the
+// product cannot overflow however long the program runs.
+inline int64_t SoundFramesIn(int64_t ns, int32_t rate) {
+    return std::max<int64_t>(0, ns) / 1000 * rate / 1000000;
+}
 
 struct SoundDevice {
     const char* name;

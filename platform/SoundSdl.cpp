@@ -43,17 +43,6 @@ struct HandedSnapshot {
     bool done;
 };
 
-int64_t NowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
-// In microseconds, so that the product cannot overflow however long the program runs.
-int64_t FramesIn(int64_t ns) {
-    return std::max<int64_t>(0, ns) / 1000 * mixRate / 1000000;
-}
-
 void PublishHanded(const HandedSnapshot& s) {
     handed.sequence.fetch_add(1); // odd: being written
     handed.startFrame = s.startFrame;
@@ -83,7 +72,7 @@ void FillDevice(void*, Uint8* out, int length) {
         got = SoundDecodeAheadRead(source, out, capacity, finished);
     std::memset(out + got * soundBytesPerFrame, 0,
                 size_t(length) - size_t(got) * soundBytesPerFrame);
-    PublishHanded({framesHanded, got, lastBufferFrames, NowNs(), finished});
+    PublishHanded({framesHanded, got, lastBufferFrames, SoundNowNs(), finished});
     framesHanded += got;
     lastBufferFrames = got;
 }
@@ -96,7 +85,7 @@ int64_t SdlHeardFrames(bool& ended) {
     ended = false;
     if (s.handedNs == 0)
         return 0;
-    const int64_t elapsed = FramesIn(NowNs() - s.handedNs);
+    const int64_t elapsed = SoundFramesIn(SoundNowNs() - s.handedNs, mixRate);
     const int64_t heard =
         elapsed < slotFrames ? s.startFrame - s.previousFrames + std::min(s.previousFrames, elapsed)
                              : s.startFrame + std::min(s.bufferFrames, elapsed - slotFrames);

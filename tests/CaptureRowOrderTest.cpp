@@ -6,6 +6,7 @@
 #include "platform/FrameCapture.h"
 #include "platform/GlApi.h"
 #include "shell/Program.h"
+#include "support/MarkedFrame.h"
 #include "support/ZrkFixtures.h"
 #include "zrk/PictureFiles.h"
 
@@ -17,29 +18,6 @@
 namespace {
 
 constexpr int32_t width = 64, height = 48, marker = 6;
-
-// Draws the frame: black, with the top `marker` rows red.
-void DrawMarkedFrame() {
-    gl.glViewport(0, 0, width, height);
-    gl.glClearColor(0, 0, 0, 1);
-    gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (GLenum cap : {GL_TEXTURE_2D, GL_DEPTH_TEST, GL_BLEND, GL_LIGHTING})
-        gl.glDisable(cap);
-    gl.glMatrixMode(GL_PROJECTION);
-    gl.glLoadIdentity();
-    gl.glMatrixMode(GL_MODELVIEW);
-    gl.glLoadIdentity();
-    // Window rows count from the bottom: the last `marker` of them are the top.
-    gl.glViewport(0, height - marker, width, marker);
-    gl.glColor4f(1, 0, 0, 1);
-    gl.glBegin(GL_QUADS);
-    gl.glVertex3f(-1, -1, 0);
-    gl.glVertex3f(1, -1, 0);
-    gl.glVertex3f(1, 1, 0);
-    gl.glVertex3f(-1, 1, 0);
-    gl.glEnd();
-    gl.glFinish();
-}
 
 // The red of the row's middle pixel.
 int RedAt(const Picture& picture, int row) {
@@ -55,7 +33,7 @@ TEST(CaptureRowOrder, MarkerDrawnAtTheTopIsAtTheTopOfThePng) {
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
             BindPlatform();
             OpenDisplay("row order", width, height, 32, false);
-            DrawMarkedFrame();
+            DrawMarkedFrame(width, height, marker, 0);
             const std::vector<uint8_t> rgb = ReadFrameRgb(width, height);
             std::string error;
             Picture picture;

@@ -7,6 +7,7 @@
 #include "platform/GlApi.h"
 #include "platform/ScaledFrame.h"
 #include "shell/Program.h"
+#include "support/MarkedFrame.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -20,28 +21,6 @@ namespace {
 
 // A tall frame on a wide screen, so that the bars stand beside it.
 constexpr int32_t width = 320, height = 480, marker = 12;
-
-// White with the top `marker` rows red; the clear colour stays white, as an effect may leave it.
-void DrawMarkedFrame() {
-    gl.glClearColor(1, 1, 1, 1);
-    gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (GLenum cap : {GL_TEXTURE_2D, GL_DEPTH_TEST, GL_BLEND, GL_LIGHTING})
-        gl.glDisable(cap);
-    gl.glMatrixMode(GL_PROJECTION);
-    gl.glLoadIdentity();
-    gl.glMatrixMode(GL_MODELVIEW);
-    gl.glLoadIdentity();
-    gl.glViewport(0, height - marker, width, marker);
-    gl.glColor4f(1, 0, 0, 1);
-    gl.glBegin(GL_QUADS);
-    gl.glVertex3f(-1, -1, 0);
-    gl.glVertex3f(1, -1, 0);
-    gl.glVertex3f(1, 1, 0);
-    gl.glVertex3f(-1, 1, 0);
-    gl.glEnd();
-    gl.glViewport(0, 0, width, height);
-    gl.glFinish();
-}
 
 struct Rgb {
     int r, g, b;
@@ -80,7 +59,7 @@ void Print(const char* name, Rgb c) {
     SDL_GL_GetDrawableSize(mainWindow, &screenWidth, &screenHeight);
     std::fprintf(stderr, "display %d x %d, screen %d x %d\n", displayWidth, displayHeight,
                  screenWidth, screenHeight);
-    DrawMarkedFrame();
+    DrawMarkedFrame(width, height, marker, 1);
     const std::vector<uint8_t> frame = ReadFrameRgb(width, height);
     Print("frame top", At(frame, width, width / 2, 0));
     Print("frame bottom", At(frame, width, width / 2, height - 1));

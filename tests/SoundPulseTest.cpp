@@ -210,12 +210,14 @@ TEST_F(SoundPulseTest, TheServerGoingAwayLeavesTheClockGoingOnSilently) {
     while (SoundStreamGetTime(stream) < 300 && MsSince(start) < 3000)
         Sleep(2);
     const int32_t beforeKill = SoundStreamGetTime(stream);
+    const Clock::time_point killed = Clock::now();
     ASSERT_GE(beforeKill, 300);
     StopServer(SIGKILL);
     Sleep(300);
     const int32_t afterKill = SoundStreamGetTime(stream);
+    // A loaded machine may sleep longer than asked: the clock goes on as the time did.
     EXPECT_GE(afterKill, beforeKill + 250);
-    EXPECT_LE(afterKill, beforeKill + 350);
+    EXPECT_LE(afterKill, beforeKill + MsSince(killed) + 50);
     PlayToTheEnd(stream, 2000, start, 5000);
 }
 

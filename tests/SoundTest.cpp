@@ -249,9 +249,10 @@ TEST_F(SoundTest, AudiblePlaybackAdvancesMonotonicallyAndEnds) {
         int32_t position = SoundStreamGetTime(stream);
         Clock::time_point after = Clock::now();
         EXPECT_GE(position, last);
-        // The dummy driver takes a 23.2 ms buffer every 23 ms or more, and a buffer counts only
-        // once the one before it has played: the position stays a buffer behind real time.
-        EXPECT_LE(position, std::max<int64_t>(0, MsBetween(beforePlay, after) - 22));
+        // The dummy driver takes a 23.2 ms buffer every 23 ms or more (so it may play up to
+        // 23.2 ms of music in 23 ms), and a buffer counts only once the one before it has
+        // played: the position stays a buffer behind what the device can have played.
+        EXPECT_LE(position, std::max<int64_t>(0, MsBetween(beforePlay, after) * 232 / 230 - 22));
         distinct += position != last;
         last = position;
         Sleep(1);
