@@ -49,48 +49,45 @@ function prepareTap() {
     };
 }
 
-// Compares the tapped samples with the whole decode at the sound's start; in the page.
+// Compares the tapped samples with the whole decode at the sound's start; in the page. The tap
+// runs at every render quantum, so the blocks' order is the truth; their frame labels can stay a
+// quantum behind while the page holds the audio graph (connecting or starting nodes), so the
+// labels' majority places the first block, and the labels off it are counted.
 function compareTapped() {
     const sound = Object.values(Module.ostrelSounds)[0];
     const whole = sound.buffer;
     const channels = [whole.getChannelData(0), whole.getChannelData(1)];
     const startFrame = Math.round(sound.start * whole.sampleRate);
+    const tapped = window.ostrelTapped;
+    const quantum = tapped[0].channels[0].length;
+    const votes = new Map();
+    tapped.forEach((block, b) => {
+        const base = block.frame - quantum * b;
+        votes.set(base, (votes.get(base) || 0) + 1);
+    });
+    const [base, agreeing] = [...votes.entries()].sort((x, y) => y[1] - x[1])[0];
     let compared = 0, differing = 0, first = null, silent = 0;
-    for (const block of window.ostrelTapped) {
-        for (let i = 0; i < block.channels[0].length; ++i) {
-            const k = block.frame + i - startFrame;
+    tapped.forEach((block, b) => {
+        const from = base + quantum * b - startFrame;
+        for (let i = 0; i < quantum; ++i) {
+            const k = from + i;
             if (k < 0 || k >= whole.length)
                 continue;
             for (let c = 0; c < 2; ++c) {
                 ++compared;
-                if (channels[c][k] == 0)
-                    ++silent;
+                silent += channels[c][k] == 0;
                 if (block.channels[c][i] !== channels[c][k]) {
                     ++differing;
-                    if (!first) {
-                        first = {frame: k, i, channel: c, heard: block.channels[c][i],
-                                 decoded: channels[c][k], shift: null};
-                        for (let d = -50000; d < 50000 && first.shift === null; ++d) {
-                            let same = true;
-                            for (let j = 0; j < 128 && same; ++j)
-                                same = block.channels[0][j] === channels[0][k - i + j + d];
-                            if (same)
-                                first.shift = d;
-                        }
-                    }
+                    first = first || {frame: k, channel: c, heard: block.channels[c][i],
+                                      decoded: channels[c][k]};
                 }
             }
         }
-    }
-    const frames = window.ostrelTapped.map((block) => block.frame - startFrame);
-    const gaps = [];
-    for (let b = 1; b < frames.length; ++b)
-        if (frames[b] - frames[b - 1] != 128)
-            gaps.push([frames[b - 1], frames[b]]);
-    window.ostrelGaps = gaps;
+    });
     return {compared, differing, first, silent, rate: whole.sampleRate, duration: whole.duration,
-            from: Math.min(...frames), to: Math.max(...frames), starts: window.ostrelStarts,
-            soundStart: sound.start, gaps};
+            from: base - startFrame, to: base + quantum * tapped.length - startFrame,
+            blocks: tapped.length, labelsOff: tapped.length - agreeing,
+            starts: window.ostrelStarts, soundStart: sound.start};
 }
 
 run('web music', site, async (browser, url) => {
@@ -114,7 +111,8 @@ run('web music', site, async (browser, url) => {
     console.log(`first part ${firstPart.duration.toFixed(3)} s from ${firstPart.when.toFixed(4)}; ` +
                 `the whole (${result.duration.toFixed(3)} s) from its sample ${takeOver}; ` +
                 `tapped samples ${result.from} to ${result.to}: ${result.compared} compared, ` +
-                `${result.differing} differ, ${result.silent} silent; gaps ${JSON.stringify(result.gaps)}`);
+                `${result.differing} differ, ${result.silent} silent; ${result.labelsOff} of ` +
+                `${result.blocks} blocks labelled off their place`);
     check(result.starts.length == 2, `${result.starts.length} source nodes started, not 2`);
     check(firstPart.duration < 60 && result.duration > 300,
           `parts of ${firstPart.duration} s and ${result.duration} s`);
@@ -123,6 +121,8 @@ run('web music', site, async (browser, url) => {
     check(result.from <= 0 && result.to > takeOver + result.rate,
           `the tap heard samples ${result.from} to ${result.to}, not the start to 1 s past ${takeOver}`);
     check(result.silent < result.compared / 2, 'the music was mostly silence');
+    check(result.labelsOff < result.blocks / 100,
+          `${result.labelsOff} of ${result.blocks} blocks are labelled off their place`);
     check(result.differing == 0, `${result.differing} samples differ; the first: ` +
                                      JSON.stringify(result.first));
     check(errors.length == 0, `console errors: ${JSON.stringify(errors)}`);
