@@ -5,4 +5,5 @@
 
 #include <cstdint>
 
-void TraceFrameClock(int32_t t);
+// The frame's position from `readPosition`, traced when tracing is on.
+int32_t ReadFrameClock(int32_t (*readPosition)());

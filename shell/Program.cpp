@@ -104,8 +104,7 @@ std::string MusicPath() {
 
 int32_t RunOneFrame() {
     PumpOneMessage();
-    const int32_t t = SoundStreamGetTime(soundStream);
-    TraceFrameClock(t);
+    const int32_t t = ReadFrameClock([] { return SoundStreamGetTime(soundStream); });
     RunFrameAt(t, true);
     return t;
 }
