@@ -75,7 +75,9 @@ check_place() {
 
 # The dialog's list, from its default 800 x 600.
 sizes=("640 x 480:Up" "800 x 600:" "1024 x 768:Down" "1280 x 960:Down Down")
-for entry in "${sizes[@]}"; do
+retried=
+for ((i = 0; i < ${#sizes[@]}; ++i)); do
+    entry=${sizes[i]}
     size=${entry%%:*}
     read -ra moves <<<"${entry#*:}"
     timeout -k 5 240 "$program" 2>"$work/stderr" &
@@ -83,7 +85,22 @@ for entry in "${sizes[@]}"; do
     dialog=$(wait_window '^Config$' 60 "$pid") || { fail "$size: no dialog"; continue; }
     # Tab goes Go!, Cancel, the list.
     xdotool windowfocus --sync "$dialog" key Tab Tab Tab "${moves[@]}" Return
-    window=$(wait_window '^Ostrel$' 150 "$pid") || { fail "$size: no presentation window"; continue; }
+    if ! window=$(wait_window '^Ostrel$' 150 "$pid"); then
+        # Seen twice on a loaded machine, never alone: the settings reached the program, then no
+        # window showed. Once more, so that it shows in the log without failing the run; a
+        # second time fails.
+        if [ -z "$retried" ]; then
+            echo "RETRY: $size: no presentation window; the program's standard error:"
+            sed 's/^/    /' "$work/stderr"
+            kill "$pid" 2>/dev/null
+            wait "$pid"
+            retried=1
+            i=$((i - 1))
+            continue
+        fi
+        fail "$size: no presentation window"
+        continue
+    fi
     shown=$SECONDS
     got=$(grep '^settings:' "$work/stderr")
     expected="settings: $size, 32 bits, fullscreen 1, music 1"
