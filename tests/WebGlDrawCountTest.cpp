@@ -2,15 +2,14 @@
 // backend over a WebGL that counts what it is asked: every scene's busiest frame stays within
 // the draws a browser frame affords.
 #include "effects/Stages.h"
-#include "engine/Random.h"
 #include "engine/mvx_WinAPI.h"
 #include "nullgl/NullWebGl.h"
 #include "platform/GlApi.h"
 #include "platform/WebGlBackend.h"
 #include "shell/Program.h"
 #include "shell/Resources.h"
+#include "support/LoadedRun.h"
 #include "support/ScriptedClock.h"
-#include "timeline/Schedule.h"
 #include "timeline/Timeline.h"
 
 #include <gtest/gtest.h>
@@ -116,14 +115,7 @@ TEST(WebGlDrawCount, EveryScenesBusiestFrameStaysWithinTheDraws) {
     InstallWebGlBackend(gl, CountingSink());
     WebGlBackendContextCreated();
 
-    ResetRandom();
-    displayWidth = 800;
-    displayHeight = 600;
-    LoadResources();
-    ClearTimeline();
-    BuildTimeline();
-    PrepareFirstFrame();
-    running = true;
+    StartLoadedRun();
     counted = {};
     BusiestFrames busiest;
     frameObserver = &busiest;

@@ -2,14 +2,12 @@
 // GL table: what every scene set-up and the shutdown leave behind.
 #include "effects/Pictures.h"
 #include "engine/ImageTexture.h"
-#include "engine/Random.h"
 #include "engine/mvx_WinAPI.h"
 #include "shell/Program.h"
 #include "shell/Resources.h"
 #include "support/GlRecorder.h"
+#include "support/LoadedRun.h"
 #include "support/ScriptedClock.h"
-#include "timeline/Schedule.h"
-#include "timeline/Timeline.h"
 
 #include <cstring>
 #include <filesystem>
@@ -67,14 +65,7 @@ struct WholeRun : ::testing::Test {
             GTEST_SKIP() << "data/ has not been built";
         std::filesystem::current_path(DataFolder()); // the program reads data/ from here
         recorder.keep = KeepTextureCalls;
-        ResetRandom();
-        displayWidth = 800;
-        displayHeight = 600;
-        LoadResources();
-        ClearTimeline();
-        BuildTimeline();
-        PrepareFirstFrame();
-        running = true;
+        StartLoadedRun();
     }
 
     void TearDown() override { std::filesystem::current_path(previousFolder); }
