@@ -6,16 +6,14 @@
 'use strict';
 
 const path = require('path');
-const {openPage, run} = require('../tests/web/lib.js');
+const {openPage, chooseWindowed640, run} = require('../tests/web/lib.js');
 
 const site = process.argv[2] || path.join(__dirname, '..', 'build-web');
 const runs = Number(process.argv[3] || 5);
 
 async function goToFirstFrame(browser, url) {
     const {page} = await openPage(browser, url);
-    await page.waitForSelector('#dialog:not([hidden]) #go', {timeout: 60000});
-    await page.select('#resolution', '640 x 480');
-    await page.click('#fullscreen');
+    await chooseWindowed640(page);
     await page.evaluate(() => {
         window.addEventListener('click', () => {
             window.goAt = window.goAt || performance.now();

@@ -140,4 +140,13 @@ function check(condition, message) {
         throw new Error(message);
 }
 
-module.exports = {startServer, launchBrowser, openPage, pictureStats, psnr, run, check};
+// Waits for the dialog and chooses 640 x 480 windowed, music on (the default); Go! is left to
+// the caller.
+async function chooseWindowed640(page) {
+    await page.waitForSelector('#dialog:not([hidden]) #go', {timeout: 60000});
+    await page.select('#resolution', '640 x 480');
+    await page.click('#fullscreen');
+}
+
+module.exports = {startServer, launchBrowser, openPage, chooseWindowed640, pictureStats, psnr, run,
+                  check};

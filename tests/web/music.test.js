@@ -5,7 +5,7 @@
 // usage: node music.test.js SITE_FOLDER
 'use strict';
 
-const {openPage, run, check} = require('./lib.js');
+const {openPage, chooseWindowed640, run, check} = require('./lib.js');
 
 const site = process.argv[2];
 
@@ -92,9 +92,7 @@ function compareTapped() {
 
 run('web music', site, async (browser, url) => {
     const {page, errors} = await openPage(browser, url);
-    await page.waitForSelector('#dialog:not([hidden]) #go', {timeout: 60000});
-    await page.select('#resolution', '640 x 480');
-    await page.click('#fullscreen');
+    await chooseWindowed640(page);
     await page.evaluate(prepareTap);
     await page.click('#go');
     // Until the whole has taken over and played 2 s.

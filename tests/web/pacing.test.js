@@ -5,7 +5,7 @@
 // usage: node pacing.test.js SITE_FOLDER
 'use strict';
 
-const {openPage, psnr, run, check} = require('./lib.js');
+const {openPage, chooseWindowed640, psnr, run, check} = require('./lib.js');
 
 const site = process.argv[2];
 const size = '640x480';
@@ -13,9 +13,7 @@ const size = '640x480';
 // Starts the presentation windowed at 640 x 480 with music; resolves with the ms from the click
 // on Go! to the first frame of the presentation, both seen in the page.
 async function start(page) {
-    await page.waitForSelector('#dialog:not([hidden]) #go', {timeout: 60000});
-    await page.select('#resolution', '640 x 480');
-    await page.click('#fullscreen');
+    await chooseWindowed640(page);
     // The first drawn frame at or after 5 s, read from the canvas while it is still there.
     await page.evaluate(() => {
         window.addEventListener('click', () => {
