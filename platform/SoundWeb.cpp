@@ -224,21 +224,21 @@ int32_t HeaderLengthMs(const std::vector<uint8_t>& bytes) {
     return int32_t(std::min<int64_t>(Mp3LengthMs(length), INT32_MAX));
 }
 
-void StartDecodes(const char* path, const std::vector<uint8_t>& bytes) {
-    OstrelAudioStartDecodes(path, bytes.data(), int(bytes.size()), HeaderLengthMs(bytes));
+void StartDecodes(const char* path, const std::vector<uint8_t>& bytes, int32_t headerMs) {
+    OstrelAudioStartDecodes(path, bytes.data(), int(bytes.size()), headerMs);
 }
 
 // The length in ms: decoded by the browser for the device, read from the frame headers for
 // silent output; -1 when the bytes are no MP3.
 int32_t TrackLengthMs(int32_t id, const char* path, const std::vector<uint8_t>& bytes) {
+    const int32_t headerMs = HeaderLengthMs(bytes);
     if (output == SoundOutputDevice) {
         if (bytes.empty())
             return -1;
         if (!OstrelAudioDecodesStarted(path))
-            StartDecodes(path, bytes);
-        return OstrelAudioDecode(id, path, HeaderLengthMs(bytes));
+            StartDecodes(path, bytes, headerMs);
+        return OstrelAudioDecode(id, path, headerMs);
     }
-    const int32_t headerMs = HeaderLengthMs(bytes);
     if (headerMs >= 0)
         OstrelAudioSilentTrack(id);
     return headerMs;
@@ -298,5 +298,5 @@ void SoundStartOnClick(const char* elementId, const char* checkBoxId) {
 void SoundDecodeAhead(const char* path) {
     std::vector<uint8_t> bytes;
     if (ReadWholeFile(path, bytes) && !bytes.empty())
-        StartDecodes(path, bytes);
+        StartDecodes(path, bytes, HeaderLengthMs(bytes));
 }
