@@ -52,10 +52,39 @@ stderr_text() {
     tr -d '\r' <"$work/stderr.raw"
 }
 
+# Fails with how the program stands (still running, or its exit code) and what it wrote.
+fail_with_state() {
+    local state="still running"
+    if ! kill -0 "$pid" 2>/dev/null; then
+        wait "$pid"
+        state="ended with exit code $?"
+    fi
+    fail "$1 ($state): $(stderr_text)"
+}
+
 # Starts the program from its folder (run as its own process group by timeout).
 start_program() {
     (cd "$work/ostrel" && exec timeout -k 5 "$1" "$wine_run" ostrel.exe 2>"$work/stderr.raw") &
     pid=$!
+}
+
+# Starts the program and waits for its dialog, whose id it leaves in $dialog. Once in a CI run
+# the program ended within seconds of Wine's first start in the fresh prefix, with no dialog
+# (not seen since, even under load): such an end is reported and, as Wine's desktop may live on
+# without its display driver, the start tried once more in a new server; a second miss fails.
+start_to_dialog() {
+    local try
+    for try in 1 2; do
+        start_program "$1"
+        dialog=$(wait_window '^Config$' 60 "$pid") && return 0
+        if [ "$try" -eq 1 ] && ! kill -0 "$pid" 2>/dev/null; then
+            wait "$pid"
+            echo "RETRY: ended with exit code $? before its dialog: $(stderr_text)"
+            wineserver -k 2>/dev/null
+            continue
+        fi
+        fail_with_state "no configuration dialog"
+    done
 }
 
 # The prefix is made before the clock of the first run starts.
@@ -63,8 +92,7 @@ start_program() {
 
 # --- a whole run to Escape -------------------------------------------------------------------
 export SDL_AUDIODRIVER=dummy OSTREL_TRACE_SETTINGS=1
-start_program 150
-dialog=$(wait_window '^Config$' 60 "$pid") || fail "no configuration dialog"
+start_to_dialog 150
 sleep 1
 xdotool windowfocus --sync "$dialog" key Return
 window=$(wait_window '^Ostrel$' 60 "$pid") || fail "no presentation window"
@@ -83,8 +111,7 @@ echo "whole run: dialog, 800x600 full screen, pictures, Escape, exit 0"
 # --- a missing picture -----------------------------------------------------------------------
 rm "$work/ostrel/data/p2.zrk"
 unset OSTREL_TRACE_SETTINGS
-start_program 120
-dialog=$(wait_window '^Config$' 60 "$pid") || fail "no configuration dialog"
+start_to_dialog 120
 sleep 1
 xdotool windowfocus --sync "$dialog" key Return
 box=$(wait_window '^Error$' 60 "$pid") || fail "no Error box: $(stderr_text)"
