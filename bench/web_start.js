@@ -6,7 +6,7 @@
 'use strict';
 
 const path = require('path');
-const {openPage, chooseWindowed640, run} = require('../tests/web/lib.js');
+const {openPage, chooseWindowed640, clickGoToFirstFrame, run} = require('../tests/web/lib.js');
 
 const site = process.argv[2] || path.join(__dirname, '..', 'build-web');
 const runs = Number(process.argv[3] || 5);
@@ -14,17 +14,7 @@ const runs = Number(process.argv[3] || 5);
 async function goToFirstFrame(browser, url) {
     const {page} = await openPage(browser, url);
     await chooseWindowed640(page);
-    await page.evaluate(() => {
-        window.addEventListener('click', () => {
-            window.goAt = window.goAt || performance.now();
-        }, {capture: true});
-        Module.ostrelFrameDrawn = () => {
-            window.firstFrameAt = window.firstFrameAt || performance.now();
-        };
-    });
-    await page.click('#go');
-    await page.waitForFunction(() => window.firstFrameAt, {timeout: 60000});
-    const ms = await page.evaluate(() => window.firstFrameAt - window.goAt);
+    const ms = await clickGoToFirstFrame(page);
     await page.close();
     return ms;
 }

@@ -90,8 +90,7 @@ for ((i = 0; i < ${#sizes[@]}; ++i)); do
         # window showed. Once more, so that it shows in the log without failing the run; a
         # second time fails.
         if [ -z "$retried" ]; then
-            state="still running"
-            kill -0 "$pid" 2>/dev/null || { wait "$pid"; state="ended with exit code $?"; }
+            process_state "$pid"
             echo "RETRY: $size: no presentation window ($state); the program's standard error:"
             sed 's/^/    /' "$work/stderr"
             kill "$pid" 2>/dev/null

@@ -44,6 +44,15 @@ wait_window() {
     return 1
 }
 
+# Leaves in $state how process $1 stands: "still running", or (reaping it) its exit code.
+process_state() {
+    state="still running"
+    if ! kill -0 "$1" 2>/dev/null; then
+        wait "$1"
+        state="ended with exit code $?"
+    fi
+}
+
 # Presses Enter in the configuration dialog of process $1, as a user accepting the defaults.
 confirm_dialog() {
     local id

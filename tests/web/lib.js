@@ -148,5 +148,24 @@ async function chooseWindowed640(page) {
     await page.click('#fullscreen');
 }
 
-module.exports = {startServer, launchBrowser, openPage, chooseWindowed640, pictureStats, psnr, run,
-                  check};
+// Clicks Go! and waits for the presentation's first drawn frame; resolves with the ms between the
+// two, both seen in the page. A frame hook the caller set before still sees every frame.
+async function clickGoToFirstFrame(page) {
+    await page.evaluate(() => {
+        window.addEventListener('click', () => {
+            window.ostrelGoAt = window.ostrelGoAt || performance.now();
+        }, {capture: true});
+        const hook = Module.ostrelFrameDrawn;
+        Module.ostrelFrameDrawn = (t) => {
+            window.ostrelFirstFrameAt = window.ostrelFirstFrameAt || performance.now();
+            if (hook)
+                hook(t);
+        };
+    });
+    await page.click('#go');
+    await page.waitForFunction(() => window.ostrelFirstFrameAt, {timeout: 60000});
+    return page.evaluate(() => Math.round(window.ostrelFirstFrameAt - window.ostrelGoAt));
+}
+
+module.exports = {startServer, launchBrowser, openPage, chooseWindowed640, clickGoToFirstFrame,
+                  pictureStats, psnr, run, check};

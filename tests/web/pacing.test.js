@@ -5,7 +5,7 @@
 // usage: node pacing.test.js SITE_FOLDER
 'use strict';
 
-const {openPage, chooseWindowed640, psnr, run, check} = require('./lib.js');
+const {openPage, chooseWindowed640, clickGoToFirstFrame, psnr, run, check} = require('./lib.js');
 
 const site = process.argv[2];
 const size = '640x480';
@@ -16,11 +16,7 @@ async function start(page) {
     await chooseWindowed640(page);
     // The first drawn frame at or after 5 s, read from the canvas while it is still there.
     await page.evaluate(() => {
-        window.addEventListener('click', () => {
-            window.ostrelGoAt = window.ostrelGoAt || performance.now();
-        }, {capture: true});
         Module.ostrelFrameDrawn = (t) => {
-            window.ostrelFirstFrameAt = window.ostrelFirstFrameAt || performance.now();
             // The position beside the frames run, taken as the frame ends: a page that is late
             // for its next frame has not yet run the steps the position has passed meanwhile.
             const sound = Object.values(Module.ostrelSounds)[0];
@@ -32,9 +28,7 @@ async function start(page) {
                 window.ostrelLiveFrame = {t, png: document.getElementById('canvas').toDataURL('image/png')};
         };
     });
-    await page.click('#go');
-    await page.waitForFunction(() => window.ostrelFirstFrameAt, {timeout: 60000});
-    return page.evaluate(() => Math.round(window.ostrelFirstFrameAt - window.ostrelGoAt));
+    return clickGoToFirstFrame(page);
 }
 
 // The heard position in ms as the page's clock reads it, and the frames run by then, as the

@@ -52,16 +52,6 @@ stderr_text() {
     tr -d '\r' <"$work/stderr.raw"
 }
 
-# Fails with how the program stands (still running, or its exit code) and what it wrote.
-fail_with_state() {
-    local state="still running"
-    if ! kill -0 "$pid" 2>/dev/null; then
-        wait "$pid"
-        state="ended with exit code $?"
-    fi
-    fail "$1 ($state): $(stderr_text)"
-}
-
 # Starts the program from its folder (run as its own process group by timeout).
 start_program() {
     (cd "$work/ostrel" && exec timeout -k 5 "$1" "$wine_run" ostrel.exe 2>"$work/stderr.raw") &
@@ -77,13 +67,13 @@ start_to_dialog() {
     for try in 1 2; do
         start_program "$1"
         dialog=$(wait_window '^Config$' 60 "$pid") && return 0
-        if [ "$try" -eq 1 ] && ! kill -0 "$pid" 2>/dev/null; then
-            wait "$pid"
-            echo "RETRY: ended with exit code $? before its dialog: $(stderr_text)"
+        process_state "$pid"
+        if [ "$try" -eq 1 ] && [ "$state" != "still running" ]; then
+            echo "RETRY: $state before its dialog: $(stderr_text)"
             wineserver -k 2>/dev/null
             continue
         fi
-        fail_with_state "no configuration dialog"
+        fail "no configuration dialog ($state): $(stderr_text)"
     done
 }
 
