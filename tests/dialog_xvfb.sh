@@ -25,7 +25,7 @@ fail() {
 }
 
 start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
     pids+=($!)
     for _ in $(seq 100); do
         [ -s "$work/display" ] && break
@@ -35,24 +35,18 @@ start_xvfb() {
     export DISPLAY=":$(cat "$work/display")"
 }
 
-# A loaded machine (the rest of the suite runs beside this) can take seconds to start it;
-# one that died is started once more.
 start_window_manager() {
-    local attempt wm
-    for attempt in 1 2; do
-        openbox --sm-disable >"$work/wm.log" 2>&1 &
-        wm=$!
-        pids+=("$wm")
-        for _ in $(seq 300); do
-            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return
-            kill -0 "$wm" 2>/dev/null || break
-            sleep 0.1
-        done
-        echo "the window manager did not start (attempt $attempt):"
-        sed 's/^/    /' "$work/wm.log"
-        kill "$wm" 2>/dev/null || true
-        wait "$wm" 2>/dev/null || true
+    local wm
+    openbox --sm-disable >"$work/wm.log" 2>&1 &
+    wm=$!
+    pids+=("$wm")
+    for _ in $(seq 300); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return
+        kill -0 "$wm" 2>/dev/null || break
+        sleep 0.1
     done
+    echo "the window manager did not start:"
+    sed 's/^/    /' "$work/wm.log"
     exit 1
 }
 

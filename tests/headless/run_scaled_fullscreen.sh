@@ -75,7 +75,6 @@ check_place() {
 
 # The dialog's list, from its default 800 x 600.
 sizes=("640 x 480:Up" "800 x 600:" "1024 x 768:Down" "1280 x 960:Down Down")
-retried=
 for ((i = 0; i < ${#sizes[@]}; ++i)); do
     entry=${sizes[i]}
     size=${entry%%:*}
@@ -86,20 +85,8 @@ for ((i = 0; i < ${#sizes[@]}; ++i)); do
     # Tab goes Go!, Cancel, the list.
     xdotool windowfocus --sync "$dialog" key Tab Tab Tab "${moves[@]}" Return
     if ! window=$(wait_window '^Ostrel$' 150 "$pid"); then
-        # Seen twice on a loaded machine, never alone: the settings reached the program, then no
-        # window showed. Once more, so that it shows in the log without failing the run; a
-        # second time fails.
-        if [ -z "$retried" ]; then
-            process_state "$pid"
-            echo "RETRY: $size: no presentation window ($state); the program's standard error:"
-            sed 's/^/    /' "$work/stderr"
-            kill "$pid" 2>/dev/null
-            wait "$pid"
-            retried=1
-            i=$((i - 1))
-            continue
-        fi
-        fail "$size: no presentation window"
+        process_state "$pid"
+        fail "$size: no presentation window ($state)"
         continue
     fi
     shown=$SECONDS

@@ -2,11 +2,14 @@
 # Source it; needs Xvfb and xdotool.
 
 # Starts Xvfb on a display of its own choosing (no race with other servers) with the given
-# screen (default 800x600x24) and exports DISPLAY.
+# screen (default 800x600x24) and exports DISPLAY. -noreset: by default the server resets when
+# its last client leaves, and refuses a client that connects in that moment; with wait_window's
+# xdotool coming and going every 0.2 s, a program starting then got no display (SDL fell back
+# to Wayland and showed no window; Wine's desktop kept its null driver for later starts).
 start_xvfb() {
     local screen=${1:-800x600x24}
     XVFB_NUMBER=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$XVFB_NUMBER" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$XVFB_NUMBER" >/dev/null 2>&1 &
     XVFB_PID=$!
     trap stop_xvfb EXIT
     for _ in $(seq 1 100); do

@@ -58,23 +58,13 @@ start_program() {
     pid=$!
 }
 
-# Starts the program and waits for its dialog, whose id it leaves in $dialog. Once in a CI run
-# the program ended within seconds of Wine's first start in the fresh prefix, with no dialog
-# (not seen since, even under load): such an end is reported and, as Wine's desktop may live on
-# without its display driver, the start tried once more in a new server; a second miss fails.
+# Starts the program and waits for its dialog, whose id it leaves in $dialog; without one, says
+# how the program stands and what it and Wine wrote.
 start_to_dialog() {
-    local try
-    for try in 1 2; do
-        start_program "$1"
-        dialog=$(wait_window '^Config$' 60 "$pid") && return 0
-        process_state "$pid"
-        if [ "$try" -eq 1 ] && [ "$state" != "still running" ]; then
-            echo "RETRY: $state before its dialog: $(stderr_text)"
-            wineserver -k 2>/dev/null
-            continue
-        fi
-        fail "no configuration dialog ($state): $(stderr_text)"
-    done
+    start_program "$1"
+    dialog=$(wait_window '^Config$' 60 "$pid") && return 0
+    process_state "$pid"
+    fail "no configuration dialog ($state): $(stderr_text)"
 }
 
 # The prefix is made before the clock of the first run starts.
