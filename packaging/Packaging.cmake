@@ -52,16 +52,11 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 include(CPack)
 
-# The release files tested as a user meets them. One package run makes what the other tests
-# use; installing the Debian package needs root.
+# The release files tested as a user meets them. scripts/test.sh makes them first, with
+# `scripts/package.sh --build build --out build/package-test`: packing builds, and no test
+# compiles. Installing the Debian package needs root.
 set(OSTREL_PACKAGE_TEST_OUT ${CMAKE_BINARY_DIR}/package-test)
 set(OSTREL_PACKAGE_TESTS ${CMAKE_SOURCE_DIR}/tests/package)
-add_test(NAME package.make
-    COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/package.sh --build ${CMAKE_BINARY_DIR}
-        --out ${OSTREL_PACKAGE_TEST_OUT})
-# Long enough for a first Windows build of the dependencies too.
-set_tests_properties(package.make PROPERTIES FIXTURES_SETUP packages LABELS package
-    TIMEOUT 2400)
 add_test(NAME package.reproducible
     COMMAND bash ${OSTREL_PACKAGE_TESTS}/reproducible_test.sh ${CMAKE_BINARY_DIR}
         ${OSTREL_PACKAGE_TEST_OUT})
@@ -75,17 +70,15 @@ add_test(NAME package.linux_archive
 add_test(NAME package.web_archive
     COMMAND bash ${OSTREL_PACKAGE_TESTS}/web_zip_test.sh
         ${OSTREL_PACKAGE_TEST_OUT}/ostrel-${PROJECT_VERSION}-web.zip)
-set_tests_properties(package.web_archive PROPERTIES FIXTURES_REQUIRED packages
-    LABELS package TIMEOUT 300)
-set_tests_properties(package.reproducible PROPERTIES FIXTURES_REQUIRED packages
-    LABELS package TIMEOUT 600)
-set_tests_properties(package.deb package.linux_archive PROPERTIES FIXTURES_REQUIRED packages
-    LABELS "package;xvfb" TIMEOUT 300)
+set_tests_properties(package.web_archive PROPERTIES LABELS package TIMEOUT 300)
+set_tests_properties(package.reproducible PROPERTIES LABELS package TIMEOUT 600)
+set_tests_properties(package.deb package.linux_archive PROPERTIES LABELS "package;xvfb"
+    TIMEOUT 300)
 # The Windows archive exists where the Windows build does.
 if(EXISTS ${CMAKE_SOURCE_DIR}/scripts/build-windows.sh)
     add_test(NAME package.windows_archive
         COMMAND bash ${OSTREL_PACKAGE_TESTS}/windows_zip_test.sh
             ${OSTREL_PACKAGE_TEST_OUT}/ostrel-${PROJECT_VERSION}-windows-x64.zip)
-    set_tests_properties(package.windows_archive PROPERTIES FIXTURES_REQUIRED packages
+    set_tests_properties(package.windows_archive PROPERTIES
         LABELS "package;xvfb;windows" TIMEOUT 300)
 endif()

@@ -24,3 +24,7 @@ fi
 emcmake cmake -S . -B build-web -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DOSTREL_LINUX_BUILD="$LINUX_BUILD" >/dev/null
 cmake --build build-web -j"$(nproc)"
+# The decoder's dump tool under node, which the tests compare with the Linux build's decoder.
+emcmake cmake -S tests/decode -B build-web/decode-tools -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    >/dev/null
+cmake --build build-web/decode-tools -j"$(nproc)" --target zrk_dump

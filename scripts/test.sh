@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Fresh machine to test run: set up, build, run the tests headless (the browser's in headless
-# Chromium, the Windows build's under Wine), then the unit and integration tests once more under
-# AddressSanitizer, LeakSanitizer and UBSan.
+# Fresh machine to test run: set up, build everything the tests run (the three builds, the
+# fuzzers, the release files), then run the tests headless (the browser's in headless Chromium,
+# the Windows build's under Wine), then the unit tests and the tools' tests once more under
+# AddressSanitizer, LeakSanitizer and UBSan. Every stage runs even when one before it failed;
+# a summary at the end says which failed, and the exit code is non-zero if any did.
 # usage: test.sh [all|linux|windows|web] [CTEST_ARGS...]
 #   all (the default, what CI runs): the three builds and every test.
 #   linux, windows, web: that build and its tests only (linux leaves out the package tests,
 #   which pack all three), for quick runs while working on one of them.
-set -euo pipefail
+set -uo pipefail
 cd "$(dirname "$0")/.."
 platform=all
 case "${1:-}" in
@@ -16,45 +18,80 @@ all | linux | windows | web)
     ;;
 esac
 
-bash scripts/setup.sh
-# Every build needs the Linux one: it makes data/ and the decoder the others compare with.
-bash scripts/build.sh
+failed=()
+timings=()
+# Runs one stage (a name, then its command), timing it and noting a failure without stopping.
+stage() {
+    local name=$1 start=$SECONDS code
+    shift
+    echo "=== stage: $name"
+    "$@"
+    code=$?
+    timings+=("$(printf '%-22s %5d s  %s' "$name" $((SECONDS - start)) \
+        "$([ "$code" -eq 0 ] && echo passed || echo "FAILED (exit $code)")")")
+    [ "$code" -eq 0 ] || failed+=("$name")
+    return 0
+}
 
-linux_tests() {
-    (cd build && ctest --output-on-failure -j2 "$@")
+summary() {
+    echo "=== summary"
+    printf '%s\n' "${timings[@]}"
+    if [ ${#failed[@]} -gt 0 ]; then
+        echo "FAILED stages: ${failed[*]}"
+        exit 1
+    fi
+    echo "every stage passed"
+}
+
+# Without the tools and the Linux build nothing else can run: these two stop the run.
+bash scripts/setup.sh || exit 1
+stage "build linux" bash scripts/build.sh
+[ ${#failed[@]} -eq 0 ] || summary
+
+ctest_in() {
+    (cd "$1" && shift && ctest --output-on-failure -j2 "$@")
 }
 
 sanitizer_tests() {
     # The tests read the data/ the first build made; the sanitizer build does not make its own.
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREL_SANITIZE=ON \
-        -DOSTREL_TEST_DATA_FOLDER="$PWD/build" >/dev/null
-    cmake --build build-asan -j"$(nproc)" --target ostrel_tests
+        -DOSTREL_FUZZERS=OFF -DOSTREL_TEST_DATA_FOLDER="$PWD/build" >/dev/null &&
+        cmake --build build-asan -j"$(nproc)" --target ostrel_tests zrk ostrel-capture || return 1
+    local status=0
     (cd build-asan && OSTREL_QUIET_BOXES=1 SDL_AUDIODRIVER=dummy \
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-        ./tests/ostrel_tests --gtest_brief=1)
+        ./tests/ostrel_tests --gtest_brief=1) || status=1
+    # The tools' own tests with the tools built with the sanitizers, on the main build's data/.
+    bash tests/zrk/run_zrk_tool.sh build-asan/zrk || status=1
+    (export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 &&
+        bash tests/capture/capture_test.sh "$PWD/build-asan/ostrel-capture" "$PWD/build") ||
+        status=1
+    return $status
 }
 
 case "$platform" in
 linux)
-    linux_tests -LE "web|package" "$@"
-    sanitizer_tests
+    stage "tests linux" ctest_in build -LE "web|wine|package" "$@"
+    stage "sanitizers" sanitizer_tests
     ;;
 windows)
-    bash scripts/build-windows.sh
-    (cd build-win && ctest --output-on-failure -j2 "$@")
+    stage "build windows" bash scripts/build-windows.sh
+    stage "tests windows" ctest_in build-win "$@"
     ;;
 web)
-    bash scripts/build-web.sh
-    linux_tests -L web "$@"
-    (cd build-web && ctest --output-on-failure "$@")
+    stage "build web" bash scripts/build-web.sh
+    stage "tests web (linux)" ctest_in build -L web "$@"
+    stage "tests web (layers)" ctest_in build-web "$@"
     ;;
 all)
-    # The Windows and browser builds before the tests: the package tests pack them.
-    bash scripts/build-windows.sh
-    bash scripts/build-web.sh
-    linux_tests "$@"
-    (cd build-win && ctest --output-on-failure -j2 "$@")
-    (cd build-web && ctest --output-on-failure "$@")
-    sanitizer_tests
+    # Everything that compiles or packs comes before the tests, so that no test compiles.
+    stage "build windows" bash scripts/build-windows.sh
+    stage "build web" bash scripts/build-web.sh
+    stage "packages" bash scripts/package.sh --build build --out build/package-test
+    stage "tests linux" ctest_in build "$@"
+    stage "tests windows" ctest_in build-win "$@"
+    stage "tests web (layers)" ctest_in build-web "$@"
+    stage "sanitizers" sanitizer_tests
     ;;
 esac
+summary
