@@ -41,7 +41,7 @@ ostrel_layer(ostrel_engine engine engine/DisplayModes.cpp engine/DynamicTexture.
 target_link_libraries(ostrel_engine PUBLIC ostrel_platform ostrel_codec)
 
 ostrel_layer(ostrel_effects effects effects/CrossFade.cpp effects/FilmDirt.cpp effects/Gem.cpp
-    effects/GlowBall.cpp effects/Logo.cpp effects/Plates.cpp effects/RenderState.cpp
+    effects/GlowBall.cpp effects/LoadingFrame.cpp effects/Logo.cpp effects/Plates.cpp effects/RenderState.cpp
     effects/Ribbon.cpp effects/SceneState.cpp effects/Tiles.cpp effects/Tube.cpp
     effects/Tunnel.cpp effects/Urchin.cpp)
 target_link_libraries(ostrel_effects PUBLIC ostrel_engine)

@@ -1,7 +1,5 @@
 #include "effects/RenderState.h"
-#include "effects/SceneState.h"
 
-#include "engine/ImageTexture.h"
 #include "platform/GlApi.h"
 
 #include <cmath>
@@ -46,20 +44,6 @@ void SetupRenderState(int32_t width, int32_t height) {
     gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     gl.glEnable(GL_BLEND);
     gl.glDisable(GL_DEPTH_TEST);
-}
-
-void DrawLoadingFrame() {
-    const double v = 1.0 - loadProgress * loadStep;
-    const auto grey = static_cast<GLfloat>(v);
-    gl.glClearColor(grey, grey, grey, 1);
-    gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    gl.glLoadIdentity();
-    gl.glTranslatef(0, 0, -4);
-    gl.glEnable(GL_TEXTURE_2D);
-    BindSlotTexture(&texLoading);
-    gl.glColor4f(grey, grey, grey, 1);
-    TexQuad(1);
-    gl.glDisable(GL_TEXTURE_2D);
 }
 
 void BuildCircleTables() {

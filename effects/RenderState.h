@@ -1,4 +1,4 @@
-// Initial render state, the loading screen, the trigonometric tables and the textured square
+// Initial render state, the trigonometric tables and the textured square
 // that most effects draw.
 #pragma once
 
@@ -19,8 +19,6 @@ double CircleSin(int32_t i);
 
 // Viewport and projection for a window of this size, and the blend and depth state.
 void SetupRenderState(int32_t width, int32_t height);
-// The loading picture on a grey that darkens with loadProgress; the caller presents it.
-void DrawLoadingFrame();
 void BuildCircleTables();
 void BuildRingTables();
 

@@ -1,6 +1,7 @@
 #include "shell/Resources.h"
 
 #include "effects/Pictures.h"
+#include "effects/LoadingFrame.h"
 #include "effects/RenderState.h"
 #include "engine/ImageTexture.h"
 #include "engine/ParticleArray.h"
