@@ -1,5 +1,6 @@
 // Whole-file decoding: header, streams, dequantisation, inverse transform, pixels.
 #include "codec/ZrkInternal.h"
+#include "codec/ZrkPrecision.h"
 #include "codec/ZrkSteps.h"
 
 #include <memory>
@@ -51,7 +52,10 @@ ZrkResult DecodePlanes(ZrkChannelDecoder decodeChannel, ZrkSource& source,
 
 ZrkResult DecodeFrom(ZrkChannelDecoder decodeChannel, ZrkSource& source, ImageHeader& header,
                      std::vector<uint8_t>& pixels, bool allocate) {
-    ZrkResult result = ReadHeaderFrom(source, header);
+    ZrkResult result = CheckArithmeticPrecision();
+    if (!result.Ok())
+        return Failure(result.status, source.name, result.message);
+    result = ReadHeaderFrom(source, header);
     if (!result.Ok() || ChannelCount(header) == 0)
         return result;
     result = CheckImageHeader(header);
