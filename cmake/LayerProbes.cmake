@@ -30,4 +30,4 @@ endforeach()
 add_test(NAME layers.upward_include
     COMMAND bash ${CMAKE_SOURCE_DIR}/tests/layers/upward_include.sh ${CMAKE_BINARY_DIR}
         ${OSTREL_PROBE_LIST})
-set_tests_properties(layers.upward_include PROPERTIES LABELS unit TIMEOUT 300)
+set_tests_properties(layers.upward_include PROPERTIES LABELS build TIMEOUT 300)
