@@ -131,6 +131,16 @@ printf 'half a video' >"${last#file:}"
 exit 1
 FAKE
 chmod +x "$faults/bin/ffmpeg"
+# Until the process catches SIGINT and SIGTERM (bits 2 and 15 of SigCgt): a signal sent before
+# that is the shell's business, not the tool's.
+wait_for_handlers() {
+    for _ in $(seq 600); do
+        mask=$(sed -n 's/^SigCgt:\t*//p' "/proc/$1/status" 2>/dev/null)
+        [ -n "$mask" ] && [ $((0x$mask & 0x4002)) = $((0x4002)) ] && return 0
+        sleep 0.05
+    done
+    echo "the tool never caught the stop signals"; return 1
+}
 wait_for() { # pattern log: until the log shows it (60 s at most)
     for _ in $(seq 600); do grep -q -- "$1" "$2" 2>/dev/null && return 0; sleep 0.1; done
     echo "never saw '$1' in $2"; return 1
@@ -148,6 +158,7 @@ while IFS='|' read -r name code signal pattern args; do
     PATH=$path "$capture" --size 64x48 "$@" >"case.out" 2>"case.log" &
     pid=$!
     if [ "$signal" != - ]; then
+        wait_for_handlers "$pid"
         [ -z "$pattern" ] || wait_for "$pattern" case.log
         kill -s "$signal" "$pid"
     fi
@@ -176,8 +187,8 @@ empty range, frames|1|-||--times 999999 --out new
 empty range, frames from|1|-||--from 400000 --times 1000 --out new
 empty range, stats|1|-||--stats --from 999999
 empty range, flashes|1|-||--flashes --from 999999
-SIGINT at start-up|130|INT|^writing|--video keep.mp4 --until 60000
-SIGTERM at start-up|143|TERM|^writing|--video keep.mp4 --until 60000
+SIGINT at start-up|130|INT||--video keep.mp4 --until 60000
+SIGTERM at start-up|143|TERM||--video keep.mp4 --until 60000
 SIGINT mid-run|130|INT|%|--video keep.mp4 --until 60000
 SIGTERM mid-run|143|TERM|%|--video keep.mp4 --until 60000
 SIGINT between frames|130|INT|frame-1000.png|--from 0 --times 1000,300000 --out frames

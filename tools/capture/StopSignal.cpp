@@ -21,6 +21,12 @@ void CatchStopSignals() {
     // ignored, and kill -INT must still stop it cleanly.
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // An inherited mask could hold them back for the whole run.
+    sigset_t stops;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    sigprocmask(SIG_UNBLOCK, &stops, nullptr);
 }
 
 int StopSignal() {
