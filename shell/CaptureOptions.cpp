@@ -1,5 +1,8 @@
 #include "shell/CaptureOptions.h"
 
+#include "shell/FrameSteps.h"
+#include "shell/Program.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
@@ -44,8 +47,11 @@ bool ParseTimes(const std::string& text, std::vector<int32_t>& times) {
 
 const char* CaptureUsage() {
     return "usage: ostrel-capture --size WxH --times T1,T2,... --out DIR\n"
-           "       ostrel-capture --size WxH --video OUT.mp4 [--fps 60]\n"
+           "       ostrel-capture --size WxH --video OUT.mp4 [--fps 60] [--crf 17]\n"
+           "                      [--supersample N] [--shutter]\n"
+           "       ostrel-capture --size WxH --video OUT.mkv --lossless [--fps 60]\n"
            "       ostrel-capture --size WxH --stats\n"
+           "       ostrel-capture --size WxH --flashes\n"
            "Any mode takes [--from MS] [--until MS] to draw only part of the presentation;\n"
            "the frames before --from are played without drawing, so every frame is the one\n"
            "a full run draws. Without --from, --times draws only the frames it writes.\n"
@@ -54,12 +60,17 @@ const char* CaptureUsage() {
 
 bool ParseCaptureOptions(int argc, const char* const* argv, CaptureOptions& options,
                          std::string& error) {
-    bool haveTimes = false, haveVideo = false, haveStats = false;
+    bool haveTimes = false, haveVideo = false, haveStats = false, haveFlashes = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == "--stats") {
-            haveStats = true;
+        bool* flag = arg == "--stats"      ? &haveStats
+                     : arg == "--flashes"  ? &haveFlashes
+                     : arg == "--lossless" ? &options.lossless
+                     : arg == "--shutter"  ? &options.shutter
+                                           : nullptr;
+        if (flag) {
+            *flag = true;
             continue;
         }
         if (!hasValue) {
@@ -97,13 +108,38 @@ bool ParseCaptureOptions(int argc, const char* const* argv, CaptureOptions& opti
                 error = "bad frame rate '" + value + "' (1 to 66)";
                 return false;
             }
+        } else if (arg == "--crf") {
+            if (!ParseInt(value, options.crf) || options.crf > 51) {
+                error = "bad quality '" + value + "' (H.264 CRF, 0 to 51)";
+                return false;
+            }
+        } else if (arg == "--supersample") {
+            if (!ParseInt(value, options.supersample) || options.supersample < 1 ||
+                options.supersample > 4) {
+                error = "bad supersampling '" + value + "' (1 to 4)";
+                return false;
+            }
         } else if (arg != "--size") {
             error = "unknown option " + arg;
             return false;
         }
     }
-    if (haveTimes + haveVideo + haveStats != 1) {
-        error = "choose exactly one of --times, --video, --stats";
+    if (haveTimes + haveVideo + haveStats + haveFlashes != 1) {
+        error = "choose exactly one of --times, --video, --stats, --flashes";
+        return false;
+    }
+    if (!haveVideo && (options.lossless || options.shutter || options.supersample != 1)) {
+        error = "--lossless, --shutter and --supersample are for --video";
+        return false;
+    }
+    if (static_cast<int64_t>(options.width) * options.supersample > 16384 ||
+        static_cast<int64_t>(options.height) * options.supersample > 16384) {
+        error = "the supersampled size is over 16384 pixels";
+        return false;
+    }
+    // 4:2:0 video halves the colour planes.
+    if (haveVideo && !options.lossless && (options.width % 2 || options.height % 2)) {
+        error = "an H.264 video needs an even width and height";
         return false;
     }
     if (options.until >= 0 && options.until < options.from) {
@@ -116,10 +152,35 @@ bool ParseCaptureOptions(int argc, const char* const* argv, CaptureOptions& opti
     }
     options.mode = haveTimes   ? CaptureMode::Frames
                    : haveVideo ? CaptureMode::Video
-                               : CaptureMode::Stats;
+                   : haveStats ? CaptureMode::Stats
+                               : CaptureMode::Flashes;
     return true;
 }
 
-int32_t VideoFrameTime(int64_t frame, int32_t fps) {
-    return static_cast<int32_t>((frame * 1000 + fps / 2) / fps);
+int32_t LastStepTime() {
+    return (presentationEnd + framePacing - 1) / framePacing * framePacing;
+}
+
+int32_t VideoFrameMs(int64_t frame, int32_t fps) {
+    return static_cast<int32_t>(frame * 1000 / fps);
+}
+
+int64_t FirstVideoFrameAt(int32_t ms, int32_t fps) {
+    return (static_cast<int64_t>(ms) * fps + 999) / 1000;
+}
+
+bool RangeHasFrames(const CaptureOptions& options, std::string& error) {
+    const int32_t last = LastStepTime();
+    int32_t first = options.from;
+    if (options.mode == CaptureMode::Frames)
+        first = std::max(first, options.times.back());
+    else if (options.mode == CaptureMode::Video)
+        first =
+            StepShowing(VideoFrameMs(FirstVideoFrameAt(options.from, options.fps), options.fps)) *
+            framePacing;
+    if (first <= last)
+        return true;
+    error = "nothing to draw at or after " + std::to_string(first) +
+            " ms: the last frame of the presentation is at " + std::to_string(last) + " ms";
+    return false;
 }

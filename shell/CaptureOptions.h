@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-enum class CaptureMode { Frames, Video, Stats };
+enum class CaptureMode { Frames, Video, Stats, Flashes };
 
 struct CaptureOptions {
     CaptureMode mode = CaptureMode::Frames;
@@ -15,6 +15,10 @@ struct CaptureOptions {
     std::string outDir;         // frames mode
     std::string videoPath;      // video mode
     int32_t fps = 60;           // video mode
+    int32_t crf = 17;           // video mode: H.264 quality, lower is better
+    bool lossless = false;      // video mode: FFV1 in Matroska
+    int32_t supersample = 1;    // video mode: drawn at this many times the size
+    bool shutter = false;       // video mode: every step of a frame's interval, averaged
     int32_t from = 0;           // frames before this ms are played without drawing
     bool fromGiven = false;     // --from given: draw every frame from there (frames mode)
     int32_t until = -1;         // stop after the first frame at or after this ms; -1: the end
@@ -26,5 +30,15 @@ bool ParseCaptureOptions(int argc, const char* const* argv, CaptureOptions& opti
 
 const char* CaptureUsage();
 
-// Playback position of frame n at the given frame rate, rounded per frame so it never drifts.
-int32_t VideoFrameTime(int64_t frame, int32_t fps);
+// The time of the last 15 ms step the presentation runs: the first at or after its end.
+int32_t LastStepTime();
+
+// Video frame n shows the music at n * 1000 / fps ms exactly; this is that time rounded down,
+// the ms the frame's step is chosen by.
+int32_t VideoFrameMs(int64_t frame, int32_t fps);
+// The first video frame at or after `ms`.
+int64_t FirstVideoFrameAt(int32_t ms, int32_t fps);
+
+// False with `error` set when the options ask for nothing the presentation draws (a start or a
+// time after its last step).
+bool RangeHasFrames(const CaptureOptions& options, std::string& error);

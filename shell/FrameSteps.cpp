@@ -7,9 +7,10 @@
 
 int64_t RunDueSteps(FrameSteps& steps, int32_t heard) {
     const int64_t first = steps.run;
-    while (running && steps.next * framePacing <= heard) {
+    const int64_t shown = StepShowing(heard);
+    while (running && steps.next <= shown) {
         const auto t = static_cast<int32_t>(steps.next * framePacing);
-        const bool last = t + framePacing > heard;
+        const bool last = steps.next == shown;
         if (last)
             EndNullDrawing();
         else

@@ -5,6 +5,8 @@
 // refresh rate, and the frame drawn for a t is the one a capture draws for it.
 #pragma once
 
+#include "shell/FramePacing.h"
+
 #include <cstdint>
 
 struct FrameSteps {
@@ -13,6 +15,12 @@ struct FrameSteps {
     int64_t drawn = 0;      // steps drawn
     int32_t lastDrawn = -1; // t of the last step drawn
 };
+
+// The step a frame shown at `heard` ms draws: the last one at or before it. The page's frames and
+// the capture tool's video frames both follow it.
+inline int64_t StepShowing(int32_t heard) {
+    return heard / framePacing;
+}
 
 // Runs the steps due at the heard position, each with one window event; stops early when the
 // presentation ends. Returns the number run; the last of them, if any, is drawn and presented.

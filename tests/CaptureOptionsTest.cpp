@@ -1,5 +1,6 @@
 #include "shell/CaptureOptions.h"
 #include "capture/CaptureStats.h"
+#include "shell/FrameSteps.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -36,6 +37,15 @@ TEST(CaptureOptions, RejectsWhatItCannotDo) {
         {"--video"},
         {"--frobnicate", "1"},
         {"--stats", "--from", "5000", "--until", "100"},
+        {"--video", "a.mp4", "--supersample", "5"},
+        {"--video", "a.mp4", "--supersample", "0"},
+        {"--size", "8192x6144", "--video", "a.mp4", "--supersample", "3"},
+        {"--video", "a.mp4", "--crf", "52"},
+        {"--size", "321x240", "--video", "a.mp4"}, // 4:2:0 needs even sizes
+        {"--times", "1000", "--out", "d", "--lossless"},
+        {"--stats", "--shutter"},
+        {"--flashes", "--supersample", "2"},
+        {"--flashes", "--stats"},
     };
     for (const auto& args : bad) {
         CaptureOptions o;
@@ -53,14 +63,78 @@ TEST(CaptureOptions, PartOfThePresentation) {
     EXPECT_EQ(o.until, 110000);
 }
 
-TEST(CaptureOptions, VideoFrameTimesRoundPerFrameWithoutDrift) {
-    EXPECT_EQ(VideoFrameTime(0, 60), 0);
-    EXPECT_EQ(VideoFrameTime(1, 60), 17);
-    EXPECT_EQ(VideoFrameTime(2, 60), 33);
-    EXPECT_EQ(VideoFrameTime(3, 60), 50);
-    EXPECT_EQ(VideoFrameTime(60 * 300, 60), 300000); // still on the second after 5 minutes
-    for (int64_t n = 1; n < 2000; ++n)
-        EXPECT_GE(VideoFrameTime(n, 60) - VideoFrameTime(n - 1, 60), 16);
+// A video frame shows the last 15 ms step at or before its exact time, so the motion runs
+// 66 2/3 steps per second of music at any frame rate, without drift.
+TEST(CaptureOptions, VideoFramesShowTheLastStepAtOrBeforeThem) {
+    EXPECT_EQ(StepShowing(VideoFrameMs(0, 60)), 0);
+    EXPECT_EQ(StepShowing(VideoFrameMs(1, 60)), 1);  // 16.7 ms: the step at 15
+    EXPECT_EQ(StepShowing(VideoFrameMs(9, 60)), 10); // 150 ms exactly: the step at 150
+    EXPECT_EQ(StepShowing(VideoFrameMs(8, 60)), 8);  // 133.3 ms: the step at 120
+    EXPECT_EQ(StepShowing(VideoFrameMs(3, 30)), 6);  // 100 ms: the step at 90
+    for (int32_t fps : {25, 30, 50, 60, 66}) {
+        // Over a 300 s show the steps shown keep to the music's time to within one step.
+        const int64_t frames = 300LL * fps;
+        EXPECT_EQ(StepShowing(VideoFrameMs(frames, fps)), 20000) << fps;
+        for (int64_t n = 1; n <= frames; ++n) {
+            const int64_t step = StepShowing(VideoFrameMs(n, fps));
+            ASSERT_LE(step * 15 * fps, n * 1000) << fps << " fps, frame " << n;
+            ASSERT_GT((step + 1) * 15 * fps, n * 1000) << fps << " fps, frame " << n;
+        }
+    }
+}
+
+TEST(CaptureOptions, FirstVideoFrameAtOrAfter) {
+    EXPECT_EQ(FirstVideoFrameAt(0, 60), 0);
+    EXPECT_EQ(FirstVideoFrameAt(1, 60), 1);
+    EXPECT_EQ(FirstVideoFrameAt(1000, 60), 60); // exactly a frame time
+    EXPECT_EQ(FirstVideoFrameAt(106100, 60), 6366);
+    EXPECT_EQ(FirstVideoFrameAt(17, 60), 2); // frame 1 is at 16.7 ms, before 17
+}
+
+// A range that draws nothing is refused in every mode, before any file is touched; the last
+// step (306105 ms, the first at or after the end) still draws.
+TEST(CaptureOptions, RangesWithNothingToDraw) {
+    struct Case {
+        std::vector<const char*> args;
+        bool draws;
+    };
+    const std::vector<Case> cases = {
+        {{"--stats", "--from", "306105"}, true},
+        {{"--stats", "--from", "306106"}, false},
+        {{"--flashes", "--from", "999999"}, false},
+        {{"--times", "306105", "--out", "d"}, true},
+        {{"--times", "1000,306106", "--out", "d"}, false},
+        {{"--from", "306106", "--times", "1000", "--out", "d"}, false},
+        {{"--video", "v.mp4", "--from", "306105"}, true},
+        {{"--video", "v.mp4", "--from", "999999"}, false},
+        {{"--video", "v.mp4", "--fps", "25", "--from", "306080"}, true},  // shows step 306075
+        {{"--video", "v.mp4", "--fps", "25", "--from", "306081"}, false}, // next: 306120
+    };
+    for (const Case& c : cases) {
+        CaptureOptions o;
+        std::string error;
+        ASSERT_TRUE(Parse(c.args, o, error)) << error;
+        EXPECT_EQ(RangeHasFrames(o, error), c.draws) << c.args[0] << " " << c.args[2];
+        EXPECT_EQ(error.empty(), c.draws) << error;
+    }
+}
+
+TEST(CaptureOptions, VideoQualitySettings) {
+    CaptureOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({"--video", "v.mp4"}, o, error));
+    EXPECT_EQ(o.crf, 17);
+    EXPECT_EQ(o.supersample, 1);
+    EXPECT_FALSE(o.lossless);
+    CaptureOptions s;
+    ASSERT_TRUE(Parse({"--size", "2880x2160", "--video", "v.mkv", "--lossless", "--supersample",
+                       "2", "--shutter", "--crf", "0"},
+                      s, error))
+        << error;
+    EXPECT_TRUE(s.lossless);
+    EXPECT_TRUE(s.shutter);
+    EXPECT_EQ(s.supersample, 2);
+    EXPECT_EQ(s.crf, 0);
 }
 
 TEST(CaptureStats, ScenesAndPercentiles) {

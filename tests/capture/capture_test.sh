@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The capture tool on the real presentation: the same frames every run, the frame chosen for a
-# time is the first at or after it, a 20 s video with its soundtrack, and parts of the
-# presentation (--from, --until) that are the full run's frames and sound.
+# time is the first at or after it, a 20 s video with its soundtrack and the tags video sites
+# read, video frames that show the 15 ms steps at their designed speed, parts of the
+# presentation (--from, --until) that are the full run's frames and sound, and failed or
+# interrupted runs that leave every earlier file as it was.
 set -euo pipefail
 capture=$1
 folder=$2  # holds data/
@@ -31,6 +33,52 @@ if [ "$audio" != audio ]; then
     echo "the video has no audio stream"
     exit 1
 fi
+# What video sites read: H.264 High 4:2:0 tagged BT.709 in limited range, the index (moov)
+# before the media data, AAC-LC at 48 kHz.
+tags=$(ffprobe -v error -show_entries \
+    stream=codec_name,profile,pix_fmt,color_space,color_transfer,color_primaries,color_range,sample_rate \
+    -of compact=p=0:nk=1 "$work/v.mp4" | tr '\n' ' ')
+if [ "$tags" != "h264|High|yuv420p|tv|bt709|bt709|bt709 aac|LC|48000 " ]; then
+    echo "stream tags: $tags"
+    exit 1
+fi
+first_box=$(ffprobe -v trace "$work/v.mp4" 2>&1 | grep -o "type:'\(moov\|mdat\)'" | head -1)
+if [ "$first_box" != "type:'moov'" ]; then
+    echo "the index is not at the start of the file (first: $first_box)"
+    exit 1
+fi
+# Decoded as tagged, the last frame (20 s, the step at 19995 ms) is the frame drawn, in its
+# colours, levels and place: halved (so 4:2:0's halved colour does not count) it comes within
+# 36 dB of the drawing (40 dB here).
+"$capture" --size 320x240 --times 19995 --out "$work/tag" 2>/dev/null
+psnr=$(ffmpeg -hide_banner -nostats -i "$work/v.mp4" -i "$work/tag/frame-19995.png" -lavfi \
+    "[0:v]select='eq(n,600)',format=rgb24,scale=160:120:flags=area[a];
+     [1:v]format=rgb24,scale=160:120:flags=area[b];[a][b]psnr" -f null - </dev/null 2>&1 |
+    sed -n 's/.* average:\([0-9.inf]*\).*/\1/p')
+if ! awk -v p="$psnr" 'BEGIN { exit !(p == "inf" || p > 36) }'; then
+    echo "the decoded video frame is $psnr dB from the drawn one"
+    exit 1
+fi
+
+# Designed motion at any frame rate: from 1 s to 4 s a video runs 200 steps of 15 ms (66 2/3 per
+# second of music), and its frame at T is, byte for byte, the frame of the last step at or
+# before T. The lossless master decodes to exactly the pixels drawn.
+# Cases: fps | frame of the clip (from 1 s) | the step it shows. At 60 fps frame 100 is at
+# 1666.7 ms, frame 120 at 2000 ms (the step at 1995, not 2010); at 25 fps frame 41 at 1640 ms.
+rgb() { ffmpeg -nostdin -v error -i "$1" -vf "select='eq(n,$2)'" -frames:v 1 -f rawvideo -pix_fmt rgb24 -; }
+while read -r fps index step; do
+    "$capture" --size 160x120 --video "$work/m$fps.mkv" --lossless --fps "$fps" --from 1000 \
+        --until 4000 2>"$work/m$fps.log"
+    grep -q "200 of them from the first frame's to the last's over 3.000 s of music: 66.67 steps" \
+        "$work/m$fps.log" || { cat "$work/m$fps.log"; echo "$fps fps: not 200 steps in 3 s"; exit 1; }
+    "$capture" --size 160x120 --times "$step" --out "$work/m$fps" 2>/dev/null
+    cmp <(rgb "$work/m$fps.mkv" "$index") <(rgb "$work/m$fps/frame-$step.png" 0) ||
+        { echo "$fps fps: frame $index is not the frame at $step ms"; exit 1; }
+done <<'CASES'
+60 40 1665
+60 60 1995
+25 16 1635
+CASES
 
 # Frames before --from are played without drawing, so a late frame is the one a run that draws
 # every frame from 0 gives, byte for byte; so is --times alone, which draws only what it writes.
@@ -65,4 +113,95 @@ if [ "$scenes" != 2 ] || ! grep -q '^| glow ball |' "$work/stats.txt" ||
     echo "the statistics of 106.1 s to 110 s should list the glow ball alone, over 3.9 s"
     exit 1
 fi
+# No file is ever lost. Each case runs in a folder whose data/ is the build's: the earlier
+# files must come out as they were, no temporary file may stay, the exit code is the one given.
+faults=$work/faults
+mkdir -p "$faults/frames" "$faults/bin"
+ln -s "$folder/data" "$faults/data"
+head -c 50000 /dev/urandom >"$faults/keep.orig"
+cp "$faults/keep.orig" "$faults/frames/frame-300000.png"
+ln -s data/velmorath.mp3 "$faults/tune.mp4"
+sum_inputs() { cat data/* "$capture" | md5sum; }
+# An ffmpeg that takes a few frames, leaves half a file and fails.
+cat >"$faults/bin/ffmpeg" <<'FAKE'
+#!/bin/sh
+for last; do :; done
+head -c 100000 >/dev/null
+printf 'half a video' >"${last#file:}"
+exit 1
+FAKE
+chmod +x "$faults/bin/ffmpeg"
+# Until the process catches SIGINT and SIGTERM (bits 2 and 15 of SigCgt): a signal sent before
+# that is the shell's business, not the tool's.
+wait_for_handlers() {
+    for _ in $(seq 600); do
+        mask=$(sed -n 's/^SigCgt:\t*//p' "/proc/$1/status" 2>/dev/null)
+        [ -n "$mask" ] && [ $((0x$mask & 0x4002)) = $((0x4002)) ] && return 0
+        sleep 0.05
+    done
+    echo "the tool never caught the stop signals"; return 1
+}
+wait_for() { # pattern log: until the log shows it (60 s at most)
+    for _ in $(seq 600); do grep -q -- "$1" "$2" 2>/dev/null && return 0; sleep 0.1; done
+    echo "never saw '$1' in $2"; return 1
+}
+cd "$faults"
+inputs_before=$(sum_inputs)
+case_number=0
+# name | exit code | signal sent ('-' none) | sent once the log shows this | arguments
+while IFS='|' read -r name code signal pattern args; do
+    case_number=$((case_number + 1))
+    cp keep.orig keep.mp4
+    eval "set -- $args"
+    path=$PATH
+    [ "$name" != "ffmpeg fails" ] || path=$faults/bin:$PATH
+    PATH=$path "$capture" --size 64x48 "$@" >"case.out" 2>"case.log" &
+    pid=$!
+    if [ "$signal" != - ]; then
+        wait_for_handlers "$pid"
+        [ -z "$pattern" ] || wait_for "$pattern" case.log
+        kill -s "$signal" "$pid"
+    fi
+    status=0
+    wait "$pid" || status=$?
+    problem=""
+    [ "$status" = "$code" ] || problem="exit code $status, not $code"
+    cmp -s keep.orig keep.mp4 || problem="$problem; keep.mp4 changed"
+    cmp -s keep.orig frames/frame-300000.png || problem="$problem; frames/frame-300000.png changed"
+    [ "$(sum_inputs)" = "$inputs_before" ] || problem="$problem; an input changed"
+    left=$(find . -name '*partial*' | head -1)
+    [ -z "$left" ] || problem="$problem; $left left behind"
+    [ ! -e new ] || problem="$problem; new/ was created"
+    if [ -n "$problem" ]; then
+        cat case.log
+        echo "fault case $case_number ($name): $problem"
+        exit 1
+    fi
+done <<'CASES'
+output is an input|1|-||--video data/velmorath.mp3 --until 1000
+the same, spelled otherwise|1|-||--video ./data/../data/velmorath.mp3 --until 1000
+the same, through a link|1|-||--video tune.mp4 --until 1000
+the program itself|1|-||--video "$capture" --until 1000
+empty range, video|1|-||--video keep.mp4 --from 999999
+empty range, frames|1|-||--times 999999 --out new
+empty range, frames from|1|-||--from 400000 --times 1000 --out new
+empty range, stats|1|-||--stats --from 999999
+empty range, flashes|1|-||--flashes --from 999999
+SIGINT at start-up|130|INT||--video keep.mp4 --until 60000
+SIGTERM at start-up|143|TERM||--video keep.mp4 --until 60000
+SIGINT mid-run|130|INT|%|--video keep.mp4 --until 60000
+SIGTERM mid-run|143|TERM|%|--video keep.mp4 --until 60000
+SIGINT between frames|130|INT|frame-1000.png|--from 0 --times 1000,300000 --out frames
+SIGTERM at start-up, frames|143|TERM||--from 0 --times 1000,300000 --out frames
+ffmpeg fails|1|-||--video keep.mp4 --until 5000
+CASES
+# A path that begins with '-' is a name, for the video and for the frames' folder.
+"$capture" --size 64x48 --video -dash.mp4 --until 500 2>/dev/null
+"$capture" --size 64x48 --times 100 --out -frames 2>/dev/null
+if [ "$(ffprobe -v error -select_streams v -show_entries stream=codec_name -of csv=p=0 file:-dash.mp4)" != h264 ] ||
+    [ ! -s ./-frames/frame-100.png ]; then
+    echo "the leading-dash outputs were not written under their names"
+    exit 1
+fi
+[ -z "$(sum_inputs | grep -v "$inputs_before")" ] || { echo "an input changed"; exit 1; }
 echo "capture tool: all checks passed"

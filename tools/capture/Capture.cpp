@@ -1,13 +1,18 @@
 // Renders the presentation headless on a virtual clock: frames to PNG, a video through ffmpeg,
-// or frame-time statistics per scene.
+// frame-time statistics per scene, or a count of its flashes.
 #include "capture/CaptureStats.h"
+#include "capture/Flashes.h"
 #include "capture/FramePng.h"
+#include "capture/FrameSum.h"
+#include "capture/SafeOutput.h"
+#include "capture/StopSignal.h"
 #include "capture/VideoPipe.h"
 #include "dialog/Settings.h"
 #include "engine/mvx_WinAPI.h"
 #include "platform/DataPath.h"
 #include "shell/CaptureOptions.h"
 #include "shell/CaptureSession.h"
+#include "shell/FrameSteps.h"
 #include "shell/Program.h"
 
 #include <SDL_stdinc.h>
@@ -26,28 +31,39 @@ struct Capture : CaptureSession {
     const CaptureOptions& options;
     size_t nextTime = 0; // index into options.times
     int32_t firstDrawn = -1, lastDrawn = -1;
+    int64_t nextVideoFrame = 0, videoFramesWritten = 0;
+    int64_t firstVideoStep = -1, lastVideoStep = -1;
     VideoPipe video;
+    FrameSum shutter;
     CaptureStats stats;
+    FlashAnalysis flashes;
     Clock::time_point lastFrameEnd;
     Clock::time_point playStart; // the first frame, drawn or not
     std::string error;
 
     explicit Capture(const CaptureOptions& o) : options(o) {}
 
-    // Every run plays the frames a full run plays, at the same positions: every 15 ms from 0,
-    // or the video's frame times. Only which of them are drawn differs.
-    int32_t FrameTime(int64_t n) const override {
-        return options.mode == CaptureMode::Video ? VideoFrameTime(n, options.fps)
-                                                  : CaptureSession::FrameTime(n);
-    }
+    // The step video frame n shows: the last 15 ms step at or before its time.
+    int64_t StepOf(int64_t n) const { return StepShowing(VideoFrameMs(n, options.fps)); }
 
-    // Frames from --from on are drawn; without --from, --times draws only the frames it writes.
+    // Every run plays the 15 ms steps a full run plays; only which of them are drawn differs.
     bool Draws(int32_t t) const override {
+        if (options.mode == CaptureMode::Video)
+            return DrawsForVideo();
         if (t < options.from)
             return false;
         if (options.mode != CaptureMode::Frames || options.fromGiven)
             return true;
         return nextTime < options.times.size() && t >= options.times[nextTime];
+    }
+
+    // The step the next video frame shows; with the shutter, every step since the last one's.
+    bool DrawsForVideo() const {
+        const int64_t shows = StepOf(nextVideoFrame);
+        if (!options.shutter)
+            return frame == shows;
+        const int64_t after = nextVideoFrame > 0 ? StepOf(nextVideoFrame - 1) : -1;
+        return frame > after && frame <= shows;
     }
 
     void Unmuted() override {
@@ -64,7 +80,9 @@ struct Capture : CaptureSession {
         if (options.mode == CaptureMode::Frames)
             SaveRequestedFrames(t);
         else if (options.mode == CaptureMode::Video)
-            SendVideoFrame(t);
+            SendVideoFrames(t);
+        else if (options.mode == CaptureMode::Flashes)
+            AddFlashFrame(flashes, ReadFrame().data(), t);
     }
 
     void Done(int32_t t) override {
@@ -73,7 +91,7 @@ struct Capture : CaptureSession {
             stats.Add(t, std::chrono::duration<double, std::milli>(now - lastFrameEnd).count());
             lastFrameEnd = now;
         }
-        if (!error.empty() || (options.until >= 0 && t >= options.until))
+        if (StopSignal() != 0 || !error.empty() || (options.until >= 0 && t >= options.until))
             SendDestroy();
     }
 
@@ -84,7 +102,12 @@ struct Capture : CaptureSession {
         for (; nextTime < options.times.size() && options.times[nextTime] <= t; ++nextTime) {
             const std::string path =
                 options.outDir + "/frame-" + std::to_string(options.times[nextTime]) + ".png";
-            if (!WritePngRgb(path, rgb.data(), displayWidth, displayHeight, error))
+            const std::string temporary = TemporaryBeside(path);
+            if (!WritePngRgb(temporary, rgb.data(), displayWidth, displayHeight, error)) {
+                std::remove(temporary.c_str());
+                return;
+            }
+            if (!Publish(temporary, path, error))
                 return;
             std::fprintf(stderr, "%s (frame at %d ms)\n", path.c_str(), t);
         }
@@ -92,10 +115,26 @@ struct Capture : CaptureSession {
             SendDestroy();
     }
 
-    void SendVideoFrame(int32_t t) {
-        const std::vector<uint8_t> rgb = ReadFrame();
-        if (error.empty() && !video.Write(rgb.data(), rgb.size(), error))
-            return;
+    // Writes every video frame that shows this step (one, below 66 2/3 fps).
+    void SendVideoFrames(int32_t t) {
+        std::vector<uint8_t> rgb = ReadFrame();
+        if (options.shutter) {
+            AddFrame(shutter, rgb);
+            if (frame < StepOf(nextVideoFrame))
+                return;
+            rgb = TakeAverage(shutter);
+        }
+        for (; error.empty() && StepOf(nextVideoFrame) == frame; ++nextVideoFrame) {
+            if (!video.Write(rgb.data(), rgb.size(), error))
+                return;
+            if (firstVideoStep < 0)
+                firstVideoStep = frame;
+            lastVideoStep = frame;
+            ++videoFramesWritten;
+            if (options.until >= 0 &&
+                nextVideoFrame * 1000 >= static_cast<int64_t>(options.until) * options.fps)
+                SendDestroy();
+        }
         ShowProgress(t);
     }
 
@@ -103,7 +142,7 @@ struct Capture : CaptureSession {
     void ShowProgress(int32_t t) const {
         const int32_t end =
             options.until >= 0 ? std::min(options.until, presentationEnd) : presentationEnd;
-        if (frame % 15 != 0 && t < end)
+        if (videoFramesWritten % 15 != 0 && t < end)
             return;
         const double span = std::max(1, end - firstDrawn);
         const double done = std::clamp((t - firstDrawn) / span, 0.0, 1.0);
@@ -113,27 +152,122 @@ struct Capture : CaptureSession {
                      t / 1000.0);
         std::fflush(stderr);
     }
-};
 
-// The first video frame at or after `from`: the soundtrack of the clip starts there.
-int32_t FirstVideoFrameTime(int32_t from, int32_t fps) {
-    int64_t n = static_cast<int64_t>(from) * fps / 1000;
-    while (n > 0 && VideoFrameTime(n - 1, fps) >= from)
-        --n;
-    while (VideoFrameTime(n, fps) < from)
-        ++n;
-    return VideoFrameTime(n, fps);
-}
+    // The steps of 15 ms each video frame ran: the motion's speed against the music's.
+    void ReportSteps() const {
+        const int64_t firstFrame = nextVideoFrame - videoFramesWritten;
+        const double seconds = (nextVideoFrame - 1 - firstFrame) / static_cast<double>(options.fps);
+        const int64_t steps = lastVideoStep - firstVideoStep;
+        std::fprintf(stderr,
+                     "\n%lld video frames at %d fps; %lld steps run, %lld of them from the first "
+                     "frame's to the last's over %.3f s of music: %.2f steps per second\n",
+                     static_cast<long long>(videoFramesWritten), options.fps,
+                     static_cast<long long>(frame), static_cast<long long>(steps), seconds,
+                     seconds > 0 ? steps / seconds : 0.0);
+    }
+};
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "ostrel-capture: %s\n", message.c_str());
     return 1;
 }
 
+// Refuses outputs that would overwrite an input, before any work.
+std::string CheckOutputs(const CaptureOptions& options) {
+    const std::vector<std::string> inputs = ProgramInputs();
+    if (options.mode == CaptureMode::Video)
+        return OutputProblem(options.videoPath, inputs, false);
+    if (options.mode != CaptureMode::Frames)
+        return {};
+    for (int32_t t : options.times) {
+        const std::string problem =
+            OutputProblem(options.outDir + "/frame-" + std::to_string(t) + ".png", inputs, true);
+        if (!problem.empty())
+            return problem;
+    }
+    return {};
+}
+
+bool StartVideo(Capture& capture, const std::string& temporary, std::string& error) {
+    const CaptureOptions& o = capture.options;
+    VideoFormat format;
+    format.width = o.width;
+    format.height = o.height;
+    format.supersample = o.supersample;
+    format.fps = o.fps;
+    format.crf = o.crf;
+    format.lossless = o.lossless;
+    // The soundtrack starts at the first frame's exact time, n / fps seconds.
+    const int64_t first = FirstVideoFrameAt(o.from, o.fps);
+    char start[32];
+    std::snprintf(start, sizeof start, "%.6f", static_cast<double>(first) / o.fps);
+    capture.nextVideoFrame = first;
+    return capture.video.Open(FfmpegArguments(format, temporary, DataPath("velmorath.mp3"), start),
+                              error);
+}
+
+void Play(Capture& capture, Clock::time_point started) {
+    const CaptureOptions& options = capture.options;
+    BindPlatform();
+    SetDefaultSettings();
+    screenWidth = options.width * options.supersample;
+    screenHeight = options.height * options.supersample;
+    fullscreen = false;
+    musicEnabled = false;
+    StartUpAfterDialog();
+    if (options.mode == CaptureMode::Flashes)
+        StartFlashAnalysis(capture.flashes, displayWidth, displayHeight);
+    capture.playStart = capture.lastFrameEnd = Clock::now();
+    capture.stats.startUpMs =
+        std::chrono::duration<double, std::milli>(capture.playStart - started).count();
+    capture.Begin();
+    RunFrameLoop();
+    capture.End();
+    Shutdown();
+}
+
+// Completes the video: on success the temporary file replaces the target, otherwise it goes.
+void FinishVideo(Capture& capture, const std::string& temporary) {
+    if (StopSignal() != 0 || !capture.error.empty()) {
+        capture.video.Abort();
+        std::remove(temporary.c_str());
+        return;
+    }
+    capture.ReportSteps();
+    std::string error;
+    if (!capture.video.Close(error) || StopSignal() != 0) {
+        capture.error = error;
+        std::remove(temporary.c_str());
+        return;
+    }
+    Publish(temporary, capture.options.videoPath, capture.error);
+}
+
+int Report(Capture& capture, Clock::time_point started) {
+    const CaptureOptions& options = capture.options;
+    if (StopSignal() != 0) {
+        std::fprintf(stderr, "\nostrel-capture: stopped by signal %d\n", StopSignal());
+        return 128 + StopSignal();
+    }
+    if (!capture.error.empty())
+        return Fail(capture.error);
+    if (options.mode == CaptureMode::Frames && capture.nextTime < options.times.size())
+        return Fail("no frame at or after " + std::to_string(options.times[capture.nextTime]) +
+                    " ms: the presentation ends at " + std::to_string(presentationEnd) + " ms");
+    const double wall = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+    if (options.mode == CaptureMode::Stats)
+        capture.stats.Print(stdout, options.width, options.height, wall, capture.firstDrawn,
+                            capture.lastDrawn);
+    if (options.mode == CaptureMode::Flashes)
+        PrintFlashes(stdout, capture.flashes);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const Clock::time_point started = Clock::now();
+    CatchStopSignals();
     CaptureOptions options;
     std::string error;
     if (!ParseCaptureOptions(argc, argv, options, error)) {
@@ -142,6 +276,11 @@ int main(int argc, char** argv) {
     }
     if (!std::filesystem::exists(DataPath("velmorath.mp3")))
         return Fail("no data/ here: run it in the folder that holds data/ (the build folder)");
+    if (!RangeHasFrames(options, error))
+        return Fail(error);
+    error = CheckOutputs(options);
+    if (!error.empty())
+        return Fail("refusing to write " + error);
     if (options.mode == CaptureMode::Frames) {
         std::error_code ec;
         std::filesystem::create_directories(options.outDir, ec);
@@ -150,46 +289,20 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGPIPE, SIG_IGN);
     SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    SDL_setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     SDL_setenv("OSTREL_QUIET_BOXES", "1", 0);
 
     Capture capture(options);
-    if (options.mode == CaptureMode::Video &&
-        !capture.video.Open(options.videoPath, DataPath("velmorath.mp3"),
-                            FirstVideoFrameTime(options.from, options.fps), options.width,
-                            options.height, options.fps, error))
-        return Fail(error);
-
-    BindPlatform();
-    SetDefaultSettings();
-    screenWidth = options.width;
-    screenHeight = options.height;
-    fullscreen = false;
-    musicEnabled = false;
-    StartUpAfterDialog();
-    capture.playStart = capture.lastFrameEnd = Clock::now();
-    capture.stats.startUpMs =
-        std::chrono::duration<double, std::milli>(capture.playStart - started).count();
-    capture.Begin();
-    RunFrameLoop();
-    capture.End();
-    Shutdown();
-
+    const std::string temporary =
+        options.mode == CaptureMode::Video ? TemporaryBeside(options.videoPath) : "";
     if (options.mode == CaptureMode::Video) {
-        std::fprintf(stderr, "\n");
-        std::string closeError;
-        if (!capture.video.Close(closeError) && capture.error.empty())
-            capture.error = closeError;
+        if (!StartVideo(capture, temporary, error))
+            return Fail(error);
+        std::fprintf(stderr, "writing %s (as %s until complete)\n", options.videoPath.c_str(),
+                     temporary.c_str());
     }
-    if (!capture.error.empty())
-        return Fail(capture.error);
-    if (options.mode == CaptureMode::Frames && capture.nextTime < options.times.size())
-        return Fail("no frame at or after " + std::to_string(options.times[capture.nextTime]) +
-                    " ms: the presentation ends at " + std::to_string(presentationEnd) + " ms");
-    if (options.mode == CaptureMode::Stats) {
-        const double wall =
-            std::chrono::duration<double, std::milli>(Clock::now() - started).count();
-        capture.stats.Print(stdout, options.width, options.height, wall, capture.firstDrawn,
-                            capture.lastDrawn);
-    }
-    return 0;
+    Play(capture, started);
+    if (options.mode == CaptureMode::Video)
+        FinishVideo(capture, temporary);
+    return Report(capture, started);
 }

@@ -1,30 +1,129 @@
 #include "capture/VideoPipe.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
 
 extern char** environ;
 
-bool VideoPipe::Open(const std::string& outPath, const std::string& audioPath, int32_t audioStartMs,
-                     int32_t width, int32_t height, int32_t fps, std::string& error) {
+namespace {
+
+std::vector<std::string> Encoder(const VideoFormat& f) {
+    if (f.lossless)
+        // FFV1 keeps the RGB exactly (bgr0 is a reordering of the drawn bytes); every frame a
+        // key frame, with slice checksums, as archives keep it. The audio is the decoded MP3,
+        // losslessly at its own rate.
+        return {"-c:v",
+                "ffv1",
+                "-level",
+                "3",
+                "-g",
+                "1",
+                "-slicecrc",
+                "1",
+                "-pix_fmt",
+                "bgr0",
+                "-color_primaries",
+                "bt709",
+                "-color_trc",
+                "iec61966-2-1",
+                "-colorspace",
+                "rgb",
+                "-c:a",
+                "flac",
+                "-f",
+                "matroska"};
+    // What video sites ask for: H.264 High 4:2:0, BT.709 tagged, closed GOPs of half a
+    // second, two B-frames, the index first, AAC-LC at 48 kHz.
+    const std::string gop = std::to_string(f.fps / 2 > 0 ? f.fps / 2 : 1);
+    return {"-c:v",
+            "libx264",
+            "-profile:v",
+            "high",
+            "-preset",
+            "medium",
+            "-crf",
+            std::to_string(f.crf),
+            "-g",
+            gop,
+            "-bf",
+            "2",
+            "-flags",
+            "+cgop",
+            "-color_primaries",
+            "bt709",
+            "-color_trc",
+            "bt709",
+            "-colorspace",
+            "bt709",
+            "-color_range",
+            "tv",
+            "-c:a",
+            "aac",
+            "-profile:a",
+            "aac_low",
+            "-ar",
+            "48000",
+            "-b:a",
+            "384k",
+            "-movflags",
+            "+faststart",
+            "-f",
+            "mp4"};
+}
+
+// Scales a supersampled frame down by averaging each N x N block, then converts RGB to the
+// BT.709 matrix the stream is tagged with.
+std::string Filter(const VideoFormat& f) {
+    std::string filter;
+    if (f.supersample > 1)
+        filter =
+            "scale=" + std::to_string(f.width) + ":" + std::to_string(f.height) + ":flags=area";
+    if (f.lossless)
+        return filter;
+    if (!filter.empty())
+        filter += ",";
+    return filter + "scale=out_color_matrix=bt709:out_range=tv:flags=accurate_rnd+full_chroma_int,"
+                    "format=yuv420p";
+}
+
+} // namespace
+
+std::vector<std::string> FfmpegArguments(const VideoFormat& f, const std::string& outPath,
+                                         const std::string& audioPath,
+                                         const std::string& audioStart) {
+    const std::string size =
+        std::to_string(f.width * f.supersample) + "x" + std::to_string(f.height * f.supersample);
+    std::vector<std::string> args = {"ffmpeg",     "-hide_banner",
+                                     "-loglevel",  "error",
+                                     "-nostdin",   "-y",
+                                     "-f",         "rawvideo",
+                                     "-pix_fmt",   "rgb24",
+                                     "-s",         size,
+                                     "-framerate", std::to_string(f.fps),
+                                     "-i",         "pipe:0",
+                                     "-ss",        audioStart,
+                                     "-i",         "file:" + audioPath,
+                                     "-map",       "0:v",
+                                     "-map",       "1:a"};
+    const std::string filter = Filter(f);
+    if (!filter.empty())
+        args.insert(args.end(), {"-vf", filter});
+    for (const std::string& arg : Encoder(f))
+        args.push_back(arg);
+    args.insert(args.end(), {"-shortest", "file:" + outPath});
+    return args;
+}
+
+bool VideoPipe::Open(const std::vector<std::string>& args, std::string& error) {
     int fds[2];
     if (pipe(fds) != 0) {
         error = std::string("cannot create a pipe: ") + std::strerror(errno);
         return false;
     }
-    const std::string size = std::to_string(width) + "x" + std::to_string(height);
-    const std::string rate = std::to_string(fps);
-    const std::string audioStart = std::to_string(audioStartMs / 1000.0);
-    const std::vector<std::string> args = {
-        "ffmpeg",   "-hide_banner", "-loglevel", "error",   "-y",      "-f",        "rawvideo",
-        "-pix_fmt", "rgb24",        "-s",        size,      "-r",      rate,        "-i",
-        "-",        "-ss",          audioStart,  "-i",      audioPath, "-map",      "0:v",
-        "-map",     "1:a",          "-c:v",      "libx264", "-preset", "veryfast",  "-pix_fmt",
-        "yuv420p",  "-c:a",         "aac",       "-b:a",    "192k",    "-shortest", outPath};
     std::vector<char*> argv;
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
@@ -34,7 +133,21 @@ bool VideoPipe::Open(const std::string& outPath, const std::string& audioPath, i
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[1]);
-    const int spawned = posix_spawnp(&pid, "ffmpeg", &actions, nullptr, argv.data(), environ);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t defaults, none;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGTERM);
+    sigaddset(&defaults, SIGPIPE);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF |
+                                        POSIX_SPAWN_SETSIGMASK);
+    const int spawned = posix_spawnp(&pid, "ffmpeg", &actions, &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[0]);
     if (spawned != 0) {
@@ -79,4 +192,11 @@ bool VideoPipe::Close(std::string& error) {
         return false;
     }
     return true;
+}
+
+void VideoPipe::Abort() {
+    if (pid >= 0)
+        kill(pid, SIGKILL);
+    std::string ignored;
+    Close(ignored);
 }

@@ -4,17 +4,32 @@
 #include <cstdint>
 #include <string>
 #include <sys/types.h>
+#include <vector>
+
+struct VideoFormat {
+    int32_t width = 0, height = 0; // of the video
+    int32_t supersample = 1;       // frames come at this many times the size
+    int32_t fps = 60;
+    int32_t crf = 17;
+    bool lossless = false;
+};
+
+// The ffmpeg command line: frames from stdin, the soundtrack from `audioStart` seconds (exact,
+// as text), into `outPath`. Paths go as file: URLs, so a leading '-' or a ':' is only a name.
+std::vector<std::string> FfmpegArguments(const VideoFormat& format, const std::string& outPath,
+                                         const std::string& audioPath,
+                                         const std::string& audioStart);
 
 struct VideoPipe {
     pid_t pid = -1;
     int fd = -1;
 
-    // Starts ffmpeg reading RGB frames of the given size from a pipe. No shell is involved:
-    // the output path goes to ffmpeg as one argument.
-    // The soundtrack starts `audioStartMs` into the file, where the first frame is.
-    bool Open(const std::string& outPath, const std::string& audioPath, int32_t audioStartMs,
-              int32_t width, int32_t height, int32_t fps, std::string& error);
+    // Starts ffmpeg reading RGB frames from a pipe. No shell is involved, and ffmpeg runs in a
+    // process group of its own: a Ctrl-C reaches this program, which ends ffmpeg itself.
+    bool Open(const std::vector<std::string>& args, std::string& error);
     bool Write(const uint8_t* rgb, size_t bytes, std::string& error);
     // Closes the pipe and waits for ffmpeg; false when it failed.
     bool Close(std::string& error);
+    // Ends ffmpeg at once; what it wrote is left to the caller to remove.
+    void Abort();
 };
