@@ -110,7 +110,9 @@ if [ -n "$move_at" ]; then
     pactl move-sink-input "$stream" heard || fail "could not move the stream"
 fi
 wait_clock "$play_ms"
-echo "streams on the sound server: $(sink_inputs | tr '\n' ';')"
+streams=$(sink_inputs)
+[ -n "$streams" ] || fail "the program has no stream on the sound server"
+echo "streams on the sound server (index, client): ${streams//$'\n'/; }"
 escape_ends "$window" "$program_pid" || exit 1
 program_pid=
 kill -TERM "$recorder_pid"
