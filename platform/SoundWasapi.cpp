@@ -2,6 +2,11 @@
 // engine's buffer from the decoder whenever the engine signals room. What is heard is the
 // engine's own clock of what the device has played (IAudioClock), never what was handed over.
 // The engine converts our 16-bit stereo at the mix rate to the device's format itself.
+// Some engines (Wine's, on its PulseAudio driver) move the clock a whole period at a time, on a
+// timer whose phase against Start is arbitrary, each step counting its period as played at once:
+// read as it is, such a clock runs up to a period ahead, and jumps. Between steps the position is
+// carried on at the mix rate from when the step was seen, and what a step counts beyond the time
+// since Start is taken off: nothing can have been heard before the engine started.
 #include "platform/SoundDecodeAhead.h"
 #include "platform/SoundDevice.h"
 
@@ -12,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -26,6 +32,7 @@ IAudioRenderClient* render = nullptr;
 IAudioClock* engineClock = nullptr;
 UINT64 clockFrequency = 1;
 UINT32 bufferFrames = 0;
+int64_t periodFrames = 0; // the engine's period: the most a step of its clock may be carried on
 HANDLE roomEvent = nullptr;
 
 // The render thread's while it runs; the main thread's before it starts and after it stops.
@@ -35,6 +42,39 @@ std::atomic<bool> stopRendering{false};
 std::atomic<bool> failed{false};
 std::atomic<int64_t> framesWritten{0};
 std::atomic<bool> finished{false};
+
+// The clock's last step as the render thread saw it, woken by the event that follows each step.
+std::mutex stepLock;
+int64_t startNs = 0;     // when the engine was started
+int64_t stepFrames = 0;  // the position the last step moved to
+int64_t stepNs = 0;      // when it was seen
+int64_t aheadFrames = 0; // what the first steps counted beyond the time since Start
+constexpr int64_t firstStepsNs = 1000000000;
+
+// The engine's position in frames; -1 if it cannot be read.
+int64_t PositionFrames() {
+    UINT64 position = 0;
+    if (FAILED(engineClock->GetPosition(&position, nullptr)))
+        return -1;
+    const auto rate = UINT64(mixRate);
+    return int64_t(position / clockFrequency * rate +
+                   position % clockFrequency * rate / clockFrequency);
+}
+
+// Called when the event wakes the render thread: notes a step of the clock.
+void NoteStep() {
+    const int64_t frames = PositionFrames();
+    const int64_t now = SoundNowNs();
+    std::lock_guard<std::mutex> hold(stepLock);
+    if (frames < 0 || frames == stepFrames)
+        return;
+    stepFrames = frames;
+    stepNs = now;
+    if (now - startNs < firstStepsNs) {
+        const int64_t ahead = frames - SoundFramesIn(now - startNs, mixRate);
+        aheadFrames = std::clamp<int64_t>(ahead, aheadFrames, periodFrames);
+    }
+}
 
 template <typename T> void Release(T*& object) {
     if (object)
@@ -68,9 +108,12 @@ void FillEngine() {
 void RenderLoop() {
     const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
     while (!stopRendering && !failed) {
-        WaitForSingleObject(roomEvent, wakeLimitMs);
-        if (!stopRendering)
-            FillEngine();
+        const bool signalled = WaitForSingleObject(roomEvent, wakeLimitMs) == WAIT_OBJECT_0;
+        if (stopRendering)
+            break;
+        if (signalled)
+            NoteStep();
+        FillEngine();
     }
     if (com)
         CoUninitialize();
@@ -99,6 +142,14 @@ void WasapiClose() {
     comStarted = false;
 }
 
+bool ReadPeriod() {
+    REFERENCE_TIME period = 0;
+    if (FAILED(client->GetDevicePeriod(&period, nullptr)) || period <= 0)
+        return false;
+    periodFrames = int64_t(period) * mixRate / 10000000;
+    return true;
+}
+
 // The engine takes our format in shared mode only with its own conversion (Windows 7 and
 // later); where it cannot, SDL's output plays instead.
 bool InitializeClient() {
@@ -119,7 +170,7 @@ bool InitializeClient() {
            SUCCEEDED(
                client->GetService(__uuidof(IAudioClock), reinterpret_cast<void**>(&engineClock))) &&
            SUCCEEDED(engineClock->GetFrequency(&clockFrequency)) && clockFrequency > 0 &&
-           SUCCEEDED(client->SetEventHandle(roomEvent));
+           SUCCEEDED(client->SetEventHandle(roomEvent)) && ReadPeriod();
 }
 
 bool ActivateDefaultOutput() {
@@ -158,6 +209,11 @@ bool WasapiPlay(SoundDecodeAhead* decoder) {
     failed = false;
     stopRendering = false;
     FillEngine();
+    {
+        std::lock_guard<std::mutex> hold(stepLock);
+        startNs = stepNs = SoundNowNs();
+        stepFrames = aheadFrames = 0;
+    }
     if (failed || FAILED(client->Start()))
         return false;
     renderThread = std::thread(RenderLoop);
@@ -176,19 +232,24 @@ void WasapiStop() {
 // within one unit's rounding of it.
 int64_t WasapiHeardFrames(bool& ended) {
     ended = false;
-    UINT64 position = 0;
-    if (failed || FAILED(engineClock->GetPosition(&position, nullptr)))
+    const int64_t position = failed ? -1 : PositionFrames();
+    if (position < 0)
         return -1;
     const int64_t written = framesWritten;
-    const auto rate = UINT64(mixRate);
-    int64_t heard =
-        std::min<int64_t>(written, int64_t(position / clockFrequency * rate +
-                                           position % clockFrequency * rate / clockFrequency));
-    const auto rounding = int64_t(rate / clockFrequency + 1);
-    if (finished && written - heard <= rounding)
-        heard = written;
-    ended = finished && heard == written;
-    return heard;
+    const auto rounding = int64_t(mixRate / clockFrequency + 1);
+    if (finished && written - position <= rounding) {
+        ended = true;
+        return written;
+    }
+    int64_t heard = position;
+    {
+        std::lock_guard<std::mutex> hold(stepLock);
+        // A position the render thread has not seen yet is the newest there is.
+        if (position == stepFrames)
+            heard += std::min(periodFrames, SoundFramesIn(SoundNowNs() - stepNs, mixRate));
+        heard -= aheadFrames;
+    }
+    return std::clamp<int64_t>(heard, 0, written);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # ostrel.exe under Wine and Xvfb as a user runs it: the Win32 dialog, Enter, the presentation
-# full screen at 800 x 600, real pictures at about 5 s and 20 s, Escape, exit code 0. Then the
-# same folder without data/p2.zrk: the "Error" box with run-time error 2, exit code 2, and no
+# full screen at 800 x 600, real pictures at about 5 s and 20 s, Escape, exit code 0. It plays
+# through its own output, WASAPI, to Wine's PulseAudio driver and a sound server of the test's
+# own: the program's stream appears there and what its sink plays is music, not silence. Then
+# the same folder without data/p2.zrk: the "Error" box with run-time error 2, exit code 2, and no
 # Wine process left behind.
 # usage: run_under_wine.sh BUILD_WIN_FOLDER WINE_RUN
 set -u
@@ -9,14 +11,23 @@ build=$1
 wine_run=$2
 here=$(dirname "$(realpath "$0")")
 . "$here/../headless/xvfb.sh"
+. "$here/../headless/sound_server.sh"
 work=$(mktemp -d)
 # A prefix of its own, so that "no process left" means this test's processes.
 export WINEPREFIX=$work/prefix
+recorder_pid=
 finish() {
     WINEPREFIX=$work/prefix wineserver -k 2>/dev/null
+    if [ -n "$recorder_pid" ]; then
+        kill "$recorder_pid" 2>/dev/null
+        wait "$recorder_pid" 2>/dev/null
+    fi
+    stop_sound_server
     stop_xvfb
     rm -rf "$work"
 }
+trap finish EXIT
+start_sound_server "$work" || exit 1
 start_xvfb 800x600x24 || exit 1
 trap finish EXIT
 fail() {
@@ -52,10 +63,18 @@ stderr_text() {
     tr -d '\r' <"$work/stderr.raw"
 }
 
-# Starts the program from its folder (run as its own process group by timeout).
+# Starts the program from its folder (run as its own process group by timeout), playing through
+# its own sound output.
 start_program() {
-    (cd "$work/ostrel" && exec timeout -k 5 "$1" "$wine_run" ostrel.exe 2>"$work/stderr.raw") &
+    (cd "$work/ostrel" &&
+        exec timeout -k 5 "$1" bash "$here/wine_with_sound.sh" ostrel.exe 2>"$work/stderr.raw") &
     pid=$!
+}
+
+# Prints the loudness of the recording: "MEAN MAX" in dB (of full scale).
+loudness() {
+    ffmpeg -hide_banner -nostats -f s16le -ar 44100 -ac 2 -i "$work/heard.raw" -af volumedetect \
+        -f null - 2>&1 | sed -n 's/.*\(mean\|max\)_volume: \(-\?[0-9.]*\) dB/\2/p' | xargs
 }
 
 # Starts the program and waits for its dialog, whose id it leaves in $dialog; without one, says
@@ -71,7 +90,9 @@ start_to_dialog() {
 "$wine_run" --version >/dev/null
 
 # --- a whole run to Escape -------------------------------------------------------------------
-export SDL_AUDIODRIVER=dummy OSTREL_TRACE_SETTINGS=1
+export OSTREL_TRACE_SETTINGS=1
+parec -d heard.monitor --format=s16le --rate=44100 --channels=2 --raw >"$work/heard.raw" &
+recorder_pid=$!
 start_to_dialog 150
 sleep 1
 xdotool windowfocus --sync "$dialog" key Return
@@ -83,10 +104,21 @@ stderr_text | grep -q "^settings: 800 x 600, 32 bits, fullscreen 1, music 1$" ||
     fail "the dialog's defaults did not arrive: $(stderr_text)"
 sleep $((5 - (SECONDS - shown)))
 expect_picture 5
+streams=$(sink_inputs)
+echo "streams on the sound server (index, client): ${streams//$'\n'/; }"
+grep -q ' ostrel.exe$' <<<"$streams" || fail "ostrel.exe has no stream on the sound server"
 sleep $((20 - (SECONDS - shown)))
 expect_picture 20
 escape_ends "$window" "$pid" || fail "Escape did not end it cleanly"
-echo "whole run: dialog, 800x600 full screen, pictures, Escape, exit 0"
+kill "$recorder_pid"
+wait "$recorder_pid"
+recorder_pid=
+# The soundtrack's quietest stretches in its first 20 s are far above the -91 dB of silence.
+read -r mean max <<<"$(loudness)"
+echo "heard: $(($(stat -c %s "$work/heard.raw") / 176400)) s, mean $mean dB, max $max dB"
+awk -v mean="${mean:--99}" 'BEGIN { exit !(mean > -40) }' ||
+    fail "what the sink played is silence or near it (mean ${mean:-?} dB)"
+echo "whole run: dialog, 800x600 full screen, pictures, music heard, Escape, exit 0"
 
 # --- a missing picture -----------------------------------------------------------------------
 rm "$work/ostrel/data/p2.zrk"
