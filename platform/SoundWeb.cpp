@@ -258,8 +258,9 @@ EM_JS(bool, OstrelPaused, (), { return !!(Module.ostrelPause && Module.ostrelPau
 // clang-format off
 EM_JS(double, OstrelAudioHeardMs, (int id, bool device), {
     const sound = Module.ostrelSounds[id];
+    // No ?? here: the release build's minifier drops the brackets around it.
     if (!device)
-        return (sound.pausedAt ?? performance.now()) - sound.start;
+        return (sound.pausedAt != null ? sound.pausedAt : performance.now()) - sound.start;
     const context = Module.ostrelAudio;
     return (context.currentTime - (context.outputLatency || 0) - sound.start) * 1000;
 });

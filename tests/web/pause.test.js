@@ -68,12 +68,14 @@ async function checkPaused(page, pauseMs, what) {
 
 // After a pause the show goes on: the source that played goes on playing (the same samples
 // follow), and the steps drawn next follow the last one before the pause, none skipped.
-async function checkResumed(page, paused, what) {
+async function checkResumed(page, paused, what, resume) {
     await page.evaluate(() => { window.testDrawn = []; });
+    await resume();
     await page.waitForFunction(() => window.testDrawn.length > 0, {timeout: 10000});
     const after = await snapshot(page);
     const [first] = await page.evaluate(() => window.testDrawn);
-    check(after.start == paused.start, `${what}: the music started over`);
+    // The silent clock's start moves on by the pause; the music's source is never restarted.
+    check(paused.audio == 'none' || after.start == paused.start, `${what}: the music started over`);
     check(first > paused.lastDrawn && first - paused.lastDrawn <= 4 * 15,
           `${what}: the first step after the pause is at ${first} ms, the last before it at ` +
               `${paused.lastDrawn} ms`);
@@ -102,15 +104,14 @@ run('web pause', site, async (browser, url) => {
         await page.evaluate(() => Module.ostrelAudio.suspend());
         let paused = await checkPaused(page, 61000, 'suspended context');
         check(paused.tap, 'no "Tap to continue" over the suspended show');
-        await page.click('#continue');
-        await checkResumed(page, paused, 'tap after a suspension');
+        await checkResumed(page, paused, 'tap after a suspension', () => page.click('#continue'));
 
         await sleep(1000);
         await page.evaluate(() => window.testSetHidden(true));
         paused = await checkPaused(page, 3000, 'hidden page');
         check(paused.audio == 'suspended', `the hidden page's sound is ${paused.audio}`);
-        await page.evaluate(() => window.testSetHidden(false));
-        await checkResumed(page, paused, 'page shown again');
+        await checkResumed(page, paused, 'page shown again',
+                           () => page.evaluate(() => window.testSetHidden(false)));
 
         await page.keyboard.press('Escape');
         await page.waitForSelector('#ended:not([hidden])', {timeout: 10000});
@@ -130,8 +131,8 @@ run('web pause', site, async (browser, url) => {
         await waitPosition(page, 2000);
         await page.evaluate(() => window.testSetHidden(true));
         const paused = await checkPaused(page, 3000, 'hidden page, silent');
-        await page.evaluate(() => window.testSetHidden(false));
-        await checkResumed(page, paused, 'page shown again, silent');
+        await checkResumed(page, paused, 'page shown again, silent',
+                           () => page.evaluate(() => window.testSetHidden(false)));
         const position = await page.evaluate(() => window.testPosition());
         check(position - paused.position < 1000,
               `the silent clock went on at ${position} ms, not from ${paused.position} ms`);
