@@ -131,37 +131,53 @@ function ostrelTouch() {
     return matchMedia('(pointer: coarse)').matches;
 }
 
-// The dialog keeps its look and layout, scaled as a whole: to fit the screen below the warning
-// on a touch screen (never above twice its size), only shrunk on a desktop. The program places
-// it at its template position, which a desktop keeps where there is room.
+// The dialog keeps its look and layout, scaled as a whole. On a touch screen it fits the screen
+// (never above twice its size) with the warning above it, or beside it in landscape, where the
+// height left under a warning would make the check boxes too close for fingers. A desktop keeps
+// the template's position where there is room, and only shrinks it.
 function ostrelFitDialog() {
     const form = document.getElementById('dialog');
     const warning = document.getElementById('warning');
     if (form.hidden)
         return;
     form.style.transform = '';
+    warning.style.position = warning.style.left = warning.style.top = warning.style.width = '';
     if (!form.dataset.left) {
         form.dataset.left = parseFloat(form.style.left) || 0;
         form.dataset.top = parseFloat(form.style.top) || 0;
     }
     const margin = 8;
-    const width = form.offsetWidth, height = form.offsetHeight;
-    const below = warning.hidden ? 0 : warning.getBoundingClientRect().bottom + window.scrollY;
-    const roomX = document.documentElement.clientWidth - 2 * margin;
-    const roomY = window.innerHeight - below - 2 * margin;
-    const fit = Math.min(roomX / width, roomY / height);
     const touch = ostrelTouch();
+    document.body.classList.toggle('touch', touch);
+    const width = form.offsetWidth, height = form.offsetHeight;
+    const screenWidth = document.documentElement.clientWidth, screenHeight = window.innerHeight;
+    const beside = touch && screenWidth > screenHeight && !warning.hidden;
+    const warningWidth = 200;
+    const below = warning.hidden || beside
+                      ? 0 : warning.getBoundingClientRect().bottom + window.scrollY;
+    const roomX = screenWidth - 2 * margin - (beside ? warningWidth + margin : 0);
+    const roomY = screenHeight - below - 2 * margin;
+    const fit = Math.min(roomX / width, roomY / height);
     const scale = touch ? Math.min(fit, 2) : Math.min(fit, 1);
     let left = Number(form.dataset.left), top = Math.max(Number(form.dataset.top), below + margin);
-    if (touch || left + width * scale > roomX + margin)
+    if (beside)
+        left = margin;
+    else if (touch || left + width * scale > roomX + margin)
         left = Math.max(margin, (roomX + 2 * margin - width * scale) / 2);
-    if (touch || top + height * scale > window.innerHeight)
+    if (touch || top + height * scale > screenHeight)
         top = below + margin;
     form.style.left = left + 'px';
     form.style.top = top + 'px';
     form.style.transformOrigin = '0 0';
     form.style.transform = scale == 1 ? '' : `scale(${scale})`;
-    document.body.classList.toggle('touch', touch);
+    form.style.setProperty('--tap', 24.5 / scale + 'px');
+    if (beside) {
+        const warningLeft = left + width * scale + margin;
+        warning.style.position = 'absolute';
+        warning.style.left = warningLeft + 'px';
+        warning.style.top = '0';
+        warning.style.width = screenWidth - warningLeft - 2 * margin + 'px';
+    }
 }
 
 (() => {

@@ -129,8 +129,11 @@ run('web devices', site, async (browser, url) => {
     await page.setViewport({width: 1024, height: 768});
     await page.goto(url);
     await page.waitForSelector('#dialog:not([hidden]) #go', {timeout: 60000});
-    const dialog = await page.$eval('#dialog', (e) => [e.style.transform, e.style.left, e.style.top]);
-    check(JSON.stringify(dialog) == JSON.stringify(['', '176px', '164px']),
+    // Where the program put it (the template's 100, 100 dialog units).
+    const dialog = await page.$eval('#dialog', (e) => [e.style.transform, e.style.left, e.style.top,
+                                                       e.dataset.left, e.dataset.top]);
+    check(dialog[0] == '' && dialog[1] == dialog[3] + 'px' && dialog[2] == dialog[4] + 'px' &&
+              Number(dialog[3]) > 150 && Number(dialog[4]) > 150,
           `the desktop's dialog moved: ${JSON.stringify(dialog)}`);
     await page.select('#resolution', '640 x 480');
     await page.click('#fullscreen');
