@@ -1,5 +1,5 @@
-// Fatal reports in the browser: the page shows the box (#report) with the desktop's caption
-// and text, the console gets them too, and the program ends with nothing left running.
+// Fatal reports in the browser: the page shows its box (ostrelShowReport) with the desktop's
+// caption and text, the console gets them too, and the program ends with nothing left running.
 #include "engine/Fatal.h"
 
 #include "engine/mvx_WinAPI.h"
@@ -15,10 +15,7 @@ namespace {
 
 // clang-format off
 EM_JS(void, OstrelShowReport, (const char* caption, const char* text), {
-    const report = document.getElementById('report');
-    report.querySelector('.caption').textContent = UTF8ToString(caption);
-    report.querySelector('.text').textContent = UTF8ToString(text);
-    report.hidden = false;
+    ostrelShowReport(UTF8ToString(caption), UTF8ToString(text));
 });
 // clang-format on
 

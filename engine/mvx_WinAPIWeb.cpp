@@ -45,13 +45,19 @@ EM_JS(bool, OstrelShowCanvas, (const char* title, int width, int height, bool fu
             events.push('close');
     };
     window.addEventListener('keydown', Module.ostrelOnKey);
-    if (!fullscreen || !stage.requestFullscreen)
+    // A touch screen always fills the screen, by full-screen mode or else the whole viewport.
+    const touch = typeof ostrelTouch == 'function' && ostrelTouch();
+    if (!touch && (!fullscreen || !stage.requestFullscreen))
         return true;
     stage.classList.add('fullscreen');
     canvas.style.width = canvas.style.height = "";
+    if (!stage.requestFullscreen)
+        return true;
     stage.requestFullscreen({navigationUI : 'hide'})
         .then(() => { document.addEventListener('fullscreenchange', Module.ostrelOnFullscreen); })
         .catch(() => {
+            if (touch)
+                return;
             // Refused (no user gesture left): the page shows it at its size instead.
             stage.classList.remove('fullscreen');
             canvas.style.width = width + 'px';
@@ -71,7 +77,7 @@ EM_JS(void, OstrelHideCanvas, (), {
     Module.ostrelOnKey = Module.ostrelOnFullscreen = null;
     if (document.fullscreenElement)
         document.exitFullscreen().catch(() => {});
-    stage.classList.remove('fullscreen');
+    stage.classList.remove('fullscreen', 'controls');
     stage.hidden = true;
 });
 // clang-format on
@@ -128,7 +134,8 @@ void OpenDisplay(const char* title, int32_t width, int32_t height, int32_t color
     running = true;
     context = CreateContext();
     if (context <= 0)
-        ReportFatal(moduleCaption, "Render Context could not be set");
+        ReportFatal(moduleCaption, "Render Context could not be set",
+                    "the browser gives the canvas no WebGL 1 context");
     glContext = reinterpret_cast<void*>(static_cast<intptr_t>(context));
     emscripten_webgl_make_context_current(context);
     WebGlBackendContextCreated();
@@ -159,10 +166,13 @@ void SendDestroy() {
 }
 
 // The browser shows what was drawn when the page next yields: the backend's gathered draws go
-// first. A lost context can no longer present anything.
+// first. A lost context can no longer present anything, and nothing brings the textures back:
+// the report says so rather than the desktop's failed swap.
 bool SwapDisplayBuffers() {
     if (context <= 0)
         return true;
+    if (emscripten_is_webgl_context_lost(context))
+        ReportFatal(moduleCaption, "Render Context lost");
     WebGlBackendFlush();
     if (swapPacing == SwapPacing::AnimationFrame)
         OstrelAwaitFrame();

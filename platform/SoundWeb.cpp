@@ -173,11 +173,94 @@ EM_JS(void, OstrelAudioPlay, (int id, bool device), {
 });
 // clang-format on
 
+// Interruptions pause the show, never end it. The page hidden, or its sound suspended or
+// interrupted by the browser or the system, holds the clock: the context stands still (the page
+// suspends it itself when hidden, and resumes it when shown again), the silent clock keeps the
+// time it stood still. Where the browser wants a gesture to resume, "Tap to continue" asks for
+// one. The screen is kept awake meanwhile (the lock is taken again when the page is shown; the
+// browser drops it when the page is hidden).
+// clang-format off
+EM_JS(void, OstrelPauseWatch, (int id, bool device), {
+    const sound = Module.ostrelSounds[id];
+    const context = device ? Module.ostrelAudio : null;
+    const tap = document.getElementById('continue');
+    const watch = {paused : false, byPage : false, lock : null, sound : sound};
+    Module.ostrelPause = watch;
+    const hidden = () => document.visibilityState == 'hidden';
+    const stopped = () => !!context && (context.state == 'suspended' || context.state == 'interrupted');
+    const lock = () => {
+        if (!navigator.wakeLock || watch.lock || hidden() || Module.ostrelPause !== watch)
+            return;
+        watch.lock = 'asked';
+        navigator.wakeLock.request('screen').then((sentinel) => {
+            if (Module.ostrelPause !== watch) {
+                sentinel.release().catch(() => {});
+                return;
+            }
+            watch.lock = sentinel;
+            sentinel.addEventListener('release', () => {
+                if (watch.lock === sentinel)
+                    watch.lock = null;
+            });
+        }, () => { watch.lock = null; });
+    };
+    watch.update = () => {
+        if (Module.ostrelPause !== watch)
+            return;
+        const paused = hidden() || stopped();
+        if (!context && paused != watch.paused) {
+            const now = performance.now();
+            if (paused)
+                sound.pausedAt = now;
+            else {
+                sound.start += now - sound.pausedAt;
+                sound.pausedAt = null;
+            }
+        }
+        watch.paused = paused;
+        if (context && hidden() && context.state == 'running') {
+            watch.byPage = true;
+            context.suspend().catch(() => {});
+        } else if (context && !hidden() && watch.byPage && stopped()) {
+            watch.byPage = false;
+            context.resume().catch(() => {});
+        }
+        tap.hidden = !(context && !hidden() && stopped());
+        lock();
+    };
+    watch.stop = () => {
+        document.removeEventListener('visibilitychange', watch.update);
+        if (context)
+            context.removeEventListener('statechange', watch.update);
+        tap.hidden = true;
+        tap.onclick = null;
+        if (watch.lock && watch.lock.release)
+            watch.lock.release().catch(() => {});
+        watch.lock = null;
+        if (Module.ostrelPause === watch)
+            Module.ostrelPause = null;
+    };
+    tap.onclick = () => {
+        if (context)
+            context.resume().catch(() => {});
+    };
+    document.addEventListener('visibilitychange', watch.update);
+    if (context)
+        context.addEventListener('statechange', watch.update);
+    watch.update();
+});
+// clang-format on
+
+// clang-format off
+EM_JS(bool, OstrelPaused, (), { return !!(Module.ostrelPause && Module.ostrelPause.paused); });
+// clang-format on
+
 // clang-format off
 EM_JS(double, OstrelAudioHeardMs, (int id, bool device), {
     const sound = Module.ostrelSounds[id];
+    // No ?? here: the release build's minifier drops the brackets around it.
     if (!device)
-        return performance.now() - sound.start;
+        return (sound.pausedAt != null ? sound.pausedAt : performance.now()) - sound.start;
     const context = Module.ostrelAudio;
     return (context.currentTime - (context.outputLatency || 0) - sound.start) * 1000;
 });
@@ -186,6 +269,8 @@ EM_JS(double, OstrelAudioHeardMs, (int id, bool device), {
 // clang-format off
 EM_JS(void, OstrelAudioForget, (int id), {
     const sound = Module.ostrelSounds[id];
+    if (Module.ostrelPause && Module.ostrelPause.sound === sound)
+        Module.ostrelPause.stop();
     if (sound && sound.source) {
         sound.source.stop();
         sound.source.disconnect();
@@ -197,6 +282,8 @@ EM_JS(void, OstrelAudioForget, (int id), {
 
 // clang-format off
 EM_JS(void, OstrelAudioClose, (), {
+    if (Module.ostrelPause)
+        Module.ostrelPause.stop();
     if (Module.ostrelAudio)
         Module.ostrelAudio.close().catch(() => {});
     Module.ostrelAudio = null;
@@ -273,6 +360,7 @@ int32_t SoundBackEndOpenTrack(const char* path, SoundTrack*& track) {
 
 void SoundBackEndPlay(SoundTrack* track) {
     OstrelAudioPlay(track->id, output == SoundOutputDevice);
+    OstrelPauseWatch(track->id, output == SoundOutputDevice);
 }
 
 int32_t SoundBackEndHeardMs(SoundTrack* track, bool& ended) {
@@ -293,6 +381,10 @@ void SoundBackEndSleep(int32_t milliseconds) {
 
 void SoundStartOnClick(const char* elementId, const char* checkBoxId) {
     OstrelAudioStartOnClick(elementId, checkBoxId);
+}
+
+bool SoundPaused() {
+    return OstrelPaused();
 }
 
 void SoundDecodeAhead(const char* path) {

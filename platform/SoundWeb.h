@@ -1,5 +1,5 @@
 // What the browser's sound back end adds to the sound module: the user gesture that lets a page
-// start audio, and decoding the music while the pictures load.
+// start audio, decoding the music while the pictures load, and the pauses the page makes.
 #pragma once
 
 // A click on the page's element `elementId` makes (or resumes) the back end's audio output,
@@ -9,3 +9,7 @@ void SoundStartOnClick(const char* elementId, const char* checkBoxId);
 // Starts decoding the file for the audio output the click made, so that opening it later waits
 // less; without that output it does nothing.
 void SoundDecodeAhead(const char* path);
+
+// True while the playing track's clock stands because the page is hidden or its sound was
+// suspended or interrupted; the position moves again from the same sample once it is false.
+bool SoundPaused();

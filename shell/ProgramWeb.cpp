@@ -3,6 +3,7 @@
 #include "engine/DisplayWeb.h"
 #include "engine/mvx_WinAPI.h"
 #include "platform/Sound.h"
+#include "platform/SoundWeb.h"
 #include "shell/FramePacing.h"
 #include "shell/FrameSteps.h"
 #include "shell/Program.h"
@@ -36,6 +37,15 @@ void RunWebFrameLoop() {
     FrameSteps steps;
     StallWatch watch = WatchForStall(SoundStreamGetTime(soundStream), MonotonicMs());
     while (running) {
+        // Paused, the position stands by design: no step runs and the stall watch starts over.
+        // Escape and the close control still end the show.
+        if (SoundPaused()) {
+            PumpOneMessage();
+            if (running)
+                AwaitAnimationFrame();
+            watch = WatchForStall(SoundStreamGetTime(soundStream), MonotonicMs());
+            continue;
+        }
         const int32_t heard = SoundStreamGetTime(soundStream);
         if (!PositionMoves(watch, heard, MonotonicMs(), stallLimitMs)) {
             SendDestroy();

@@ -1,6 +1,9 @@
-// The page around the program: its output to the console, and what the page shows once the
-// program has ended.
+// The page around the program: its output to the console, the report box for what failed, the
+// dialog's fit on small screens, and what the page shows once the program has ended.
 'use strict';
+
+// Set once memory could not grow: an abort after it is the program running out of memory.
+let ostrelMemoryRefused = false;
 
 var Module = {
     print: (text) => console.log(text),
@@ -11,18 +14,55 @@ var Module = {
     onExit: () => showEnded(),
     onAbort: (what) => {
         console.error('Ostrel stopped: ' + what);
-        showEnded();
+        ostrelShowReport('Error', ostrelMemoryRefused || /OOM|out of memory|enlarge memory/i.test(what)
+                                      ? 'Out of memory'
+                                      : 'The program stopped: ' + what);
+        ostrelStopSound();
+        // The box stands outside the show, which full screen would hide it behind.
+        if (document.fullscreenElement)
+            document.exitFullscreen().catch(() => {});
+    },
+    // The data package's expected size, which a short download is checked against; the
+    // package then fetches itself.
+    getPreloadedPackage: (name, size) => {
+        ostrelDataExpected = {name, size};
+        return null;
     },
 };
+
+let ostrelDataExpected = null;
 
 function capturing() {
     return new URLSearchParams(location.search).has('capture');
 }
 
+// The box with a caption and a text, as the program's fatal reports show it. Once it is up, the
+// end of the program leaves it standing.
+function ostrelShowReport(caption, text) {
+    document.getElementById('loading').hidden = true;
+    document.getElementById('warning').hidden = true;
+    const report = document.getElementById('report');
+    report.querySelector('.caption').textContent = caption;
+    report.querySelector('.text').textContent = text;
+    report.hidden = false;
+}
+
+function ostrelStopSound() {
+    if (Module.ostrelPause)
+        Module.ostrelPause.stop();
+    if (Module.ostrelAudio)
+        Module.ostrelAudio.close().catch(() => {});
+    Module.ostrelAudio = null;
+}
+
 // Capture runs leave the page as the program left it, for the one reading the frame.
 function showEnded() {
+    window.ostrelEnded = true;
     document.getElementById('loading').hidden = true;
+    document.getElementById('warning').hidden = true;
     if (capturing())
+        return;
+    if (!document.getElementById('report').hidden)
         return;
     document.getElementById('stage').hidden = true;
     document.getElementById('dialog').hidden = true;
@@ -42,5 +82,136 @@ window.addEventListener('unhandledrejection', (e) => {
     if (isExit(e.reason))
         e.preventDefault();
 });
+
+// A refused growth is caught inside the runtime, which then aborts with no word of memory.
+(() => {
+    const grow = WebAssembly.Memory.prototype.grow;
+    WebAssembly.Memory.prototype.grow = function(...args) {
+        try {
+            return grow.apply(this, args);
+        } catch (error) {
+            ostrelMemoryRefused = true;
+            throw error;
+        }
+    };
+})();
+
+// The data package's download: a failed or short one is reported, and the program, which
+// waits for the package, never starts. The package's own handlers only throw into the console.
+(() => {
+    const open = XMLHttpRequest.prototype.open;
+    XMLHttpRequest.prototype.open = function(method, url, ...rest) {
+        if (/(^|\/)ostrel\.data$/.test(url)) {
+            const name = 'ostrel.data';
+            this.addEventListener('error', (event) => {
+                event.stopImmediatePropagation();
+                ostrelShowReport('Error', `${name} could not be loaded`);
+            });
+            this.addEventListener('load', (event) => {
+                const got = this.response ? this.response.byteLength : 0;
+                const expected = ostrelDataExpected ? ostrelDataExpected.size : got;
+                let problem = null;
+                if (this.status != 200 && this.status != 304 && this.status != 206)
+                    problem = `${name} could not be loaded (${this.status} ${this.statusText})`;
+                else if (got != expected)
+                    problem = `${name} is incomplete: ${got} of ${expected} bytes`;
+                if (!problem)
+                    return;
+                event.stopImmediatePropagation();
+                console.error(problem);
+                ostrelShowReport('Error', problem);
+            });
+        }
+        return open.call(this, method, url, ...rest);
+    };
+})();
+
+// A touch screen: the dialog is scaled to fit and the show fills the screen.
+function ostrelTouch() {
+    return matchMedia('(pointer: coarse)').matches;
+}
+
+// The dialog keeps its look and layout, scaled as a whole. On a touch screen it fits the screen
+// (never above twice its size) with the warning above it, or beside it in landscape, where the
+// height left under a warning would make the check boxes too close for fingers. A desktop keeps
+// the template's position where there is room, and only shrinks it.
+function ostrelFitDialog() {
+    const form = document.getElementById('dialog');
+    const warning = document.getElementById('warning');
+    if (form.hidden)
+        return;
+    form.style.transform = '';
+    warning.style.position = warning.style.left = warning.style.top = warning.style.width = '';
+    if (!form.dataset.left) {
+        form.dataset.left = parseFloat(form.style.left) || 0;
+        form.dataset.top = parseFloat(form.style.top) || 0;
+    }
+    const margin = 8;
+    const touch = ostrelTouch();
+    document.body.classList.toggle('touch', touch);
+    const width = form.offsetWidth, height = form.offsetHeight;
+    const screenWidth = document.documentElement.clientWidth, screenHeight = window.innerHeight;
+    const beside = touch && screenWidth > screenHeight && !warning.hidden;
+    const warningWidth = 200;
+    const below = warning.hidden || beside
+                      ? 0 : warning.getBoundingClientRect().bottom + window.scrollY;
+    const roomX = screenWidth - 2 * margin - (beside ? warningWidth + margin : 0);
+    const roomY = screenHeight - below - 2 * margin;
+    const fit = Math.min(roomX / width, roomY / height);
+    const scale = touch ? Math.min(fit, 2) : Math.min(fit, 1);
+    let left = Number(form.dataset.left), top = Math.max(Number(form.dataset.top), below + margin);
+    if (beside)
+        left = margin;
+    else if (touch || left + width * scale > roomX + margin)
+        left = Math.max(margin, (roomX + 2 * margin - width * scale) / 2);
+    if (touch || top + height * scale > screenHeight)
+        top = below + margin;
+    form.style.left = left + 'px';
+    form.style.top = top + 'px';
+    form.style.transformOrigin = '0 0';
+    form.style.transform = scale == 1 ? '' : `scale(${scale})`;
+    form.style.setProperty('--tap', 24.5 / scale + 'px');
+    if (beside) {
+        const warningLeft = left + width * scale + margin;
+        warning.style.position = 'absolute';
+        warning.style.left = warningLeft + 'px';
+        warning.style.top = '0';
+        warning.style.width = screenWidth - warningLeft - 2 * margin + 'px';
+    }
+}
+
+(() => {
+    const form = document.getElementById('dialog');
+    const warning = document.getElementById('warning');
+    // The warning stands with the dialog, before Go!.
+    new MutationObserver(() => {
+        warning.hidden = form.hidden;
+        delete form.dataset.left;
+        ostrelFitDialog();
+    }).observe(form, {attributes: true, attributeFilter: ['hidden']});
+    window.addEventListener('resize', ostrelFitDialog);
+})();
+
+// The close control: shown by a tap, a click or a move of the mouse over the show, gone again
+// two seconds later; it is the touch screen's Escape.
+(() => {
+    const stage = document.getElementById('stage');
+    const close = document.getElementById('close');
+    let timer = null;
+    const show = (event) => {
+        if (event.target == close || stage.hidden)
+            return;
+        stage.classList.add('controls');
+        clearTimeout(timer);
+        timer = setTimeout(() => stage.classList.remove('controls'), 2000);
+    };
+    stage.addEventListener('pointerdown', show);
+    stage.addEventListener('mousemove', show);
+    close.addEventListener('click', () => {
+        stage.classList.remove('controls');
+        if (Module.ostrelWindowEvents)
+            Module.ostrelWindowEvents.push('escape');
+    });
+})();
 
 document.getElementById('again').addEventListener('click', () => location.reload());

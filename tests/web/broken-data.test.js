@@ -1,5 +1,5 @@
 // Sites whose data package lacks a file or holds a broken one: the page shows the report the
-// desktop shows in its box, and nothing goes on running.
+// desktop shows in its box, and nothing goes on running once the program has ended.
 // usage: node broken-data.test.js SITE_FOLDER DATA_FOLDER FILE_PACKAGER
 'use strict';
 
@@ -78,10 +78,11 @@ async function runCase(test) {
             }));
             check(report.caption == test.caption, `caption ${report.caption}`);
             check(test.text.test(report.text), `text ${report.text}`);
-            await page.waitForSelector('#ended:not([hidden])', {timeout: 10000});
-            // Nothing left running: the music's AudioContext is closed.
-            check(!(await page.evaluate(() => !!Module.ostrelAudio)),
-                  'the AudioContext stayed open');
+            // Nothing left running: the music's AudioContext is closed; the report stays and
+            // no end screen replaces it.
+            await page.waitForFunction(() => !Module.ostrelAudio, {timeout: 10000});
+            await page.waitForFunction(() => window.ostrelEnded, {timeout: 10000});
+            check(await page.$eval('#ended', (e) => e.hidden), 'the end screen hid the report');
             // The report is also in the console, with the file it is about, and nothing else is.
             const expected = [`${report.caption}: ${report.text}`, test.detail];
             check(JSON.stringify(errors) == JSON.stringify(expected),
