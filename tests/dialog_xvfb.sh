@@ -136,6 +136,17 @@ else
     echo "ok: no display for the dialog (the report, exit 1)"
 fi
 
+# With no display server at all and no driver asked for, SDL would fall back to a driver that
+# shows nothing and the presentation would play unseen: start-up ends with the report instead.
+code=0
+(cd "$work/run" && env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:0.99 SDL_AUDIODRIVER=dummy \
+    OSTREL_QUIET_BOXES=1 timeout -k 2 20 "$program" 2>"$work/err") || code=$?
+if [ "$code" -ne 1 ] || ! grep -q "^Platform: Could not open the display: no display server" "$work/err"; then
+    fail "no display server: exit $code, $(cat "$work/err")"
+else
+    echo "ok: no display server (the report, exit 1)"
+fi
+
 start_xvfb
 
 # Without a window manager the dialog itself takes Alt+F4.
