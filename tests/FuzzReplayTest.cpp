@@ -84,6 +84,10 @@ struct Regression {
     fs::path file;
 };
 
+void PrintTo(const Regression& regression, std::ostream* out) {
+    *out << regression.file.string();
+}
+
 std::vector<Regression> Regressions() {
     std::vector<Regression> regressions;
     for (const Target& target : Targets())
