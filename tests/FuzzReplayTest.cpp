@@ -74,8 +74,8 @@ TEST(FuzzCorpus, EverySeedRunsClean) {
 
 // A replay that finds no files passes whatever the targets do.
 TEST(FuzzCorpus, IsFound) {
-    EXPECT_FALSE(FilesIn(FuzzFolder("corpus", "mp3_length")).empty());
-    EXPECT_FALSE(FilesIn(FuzzFolder("corpus", "picture_files")).empty());
+    for (const char* target : {"zrk_decode", "zrk_file", "mp3_length", "picture_files"})
+        EXPECT_FALSE(FilesIn(FuzzFolder("corpus", target)).empty()) << target;
 }
 
 // Regression cases: one test each, named by target and file, so a crash names its input.
