@@ -23,8 +23,15 @@ struct StreamInfo {
 
 constexpr uint32_t syncMask = 0xFFE00000;
 constexpr uint32_t streamMask = 0xFFFE0C00;
-// A decoder gives up after this much junk before the first frame.
+// A decoder gives up after this much junk before the first frame, and at 1 KiB of junk between
+// two frames (the desktop's libmpg123 by default): there the stream ends.
 constexpr size_t maxJunk = 65536;
+constexpr size_t maxJunkBetween = 1023;
+// A sync word in junk is common: a header is trusted only when frames of its stream follow one
+// another from it, this many in all or up to the end of the bytes. The first frame needs only
+// its successor, as a decoder's does; after junk between frames, more.
+constexpr int trustedAtStart = 2;
+constexpr int trustedAfterJunk = 3;
 
 // kbit/s by [MPEG-2 or 2.5][layer - 1][index]; index 0 (free format) is not supported.
 constexpr int16_t kbps[2][3][15] = {
@@ -89,22 +96,36 @@ size_t SkipId3v2(const uint8_t* bytes, size_t size) {
     return at;
 }
 
-// A sync word in junk is common: a header starts the stream only when its whole frame is there
-// and the next frame's header is of the same stream, or the bytes end before there is one.
-bool FindStream(const uint8_t* bytes, size_t size, size_t& at, FrameHeader& first) {
-    const size_t end = size - at > maxJunk ? at + maxJunk : size;
-    for (; at < end; ++at) {
-        if (!HeaderAt(bytes, size, at, first) || size_t(first.bytes) > size - at)
-            continue;
-        FrameHeader next;
-        const size_t following = at + size_t(first.bytes);
-        if (size - following < 4 ||
-            (HeaderAt(bytes, size, following, next) && next.stream == first.stream))
+// Whether a stream (`stream`, or any when 0) resumes at `at`: a whole frame, then frames of the
+// same stream one after another, `trusted` in all or up to the end of the bytes, where the last
+// may be cut short. `first` gets the first.
+bool StreamResumesAt(const uint8_t* bytes, size_t size, size_t at, uint32_t stream, int trusted,
+                     FrameHeader& first) {
+    if (!HeaderAt(bytes, size, at, first) || size_t(first.bytes) > size - at ||
+        (stream != 0 && first.stream != stream))
+        return false;
+    FrameHeader next = first;
+    for (int chained = 1; chained < trusted; ++chained) {
+        at += size_t(next.bytes);
+        if (size - at < 4)
+            return true;
+        if (!HeaderAt(bytes, size, at, next) || next.stream != first.stream)
+            return false;
+        if (size_t(next.bytes) > size - at)
             return true;
     }
-    return false;
+    return true;
 }
 
+// Where the stream resumes within `limit` bytes of `at`, or false.
+bool Resync(const uint8_t* bytes, size_t size, size_t& at, size_t limit, uint32_t stream,
+            int trusted, FrameHeader& first) {
+    const size_t end = size - at > limit ? at + limit : size;
+    for (; at < end; ++at)
+        if (StreamResumesAt(bytes, size, at, stream, trusted, first))
+            return true;
+    return false;
+}
 // The info frame encoders put first in Layer III streams: "Xing" or "Info", flags, the frame
 // count, the byte count, a seek table and a quality, then the LAME tag with the encoder delay
 // and padding in 12 bits each. The frame holds no audio.
@@ -137,12 +158,17 @@ StreamInfo ReadInfoFrame(const uint8_t* frame, size_t available, const FrameHead
 }
 
 // The samples of the whole frames from `at` on, as a decoder counts them: every valid frame
-// counts, of whichever sample rate. They end at anything that is not a frame header (an ID3v1
-// tag, junk) and at a frame cut short.
-int64_t CountSamples(const uint8_t* bytes, size_t size, size_t at) {
+// counts, of whichever sample rate. Junk between frames (damage, a stray tag) is skipped where
+// the stream resumes soon enough after it; the stream ends at a frame cut short, at the end of
+// the bytes, and at junk the stream does not resume after (an ID3v1 tag, trailing text).
+int64_t CountSamples(const uint8_t* bytes, size_t size, size_t at, uint32_t stream) {
     int64_t samples = 0;
     FrameHeader h;
-    while (HeaderAt(bytes, size, at, h) && size_t(h.bytes) <= size - at) {
+    while (size - at >= 4) {
+        if (!HeaderAt(bytes, size, at, h) || size_t(h.bytes) > size - at) {
+            if (!Resync(bytes, size, ++at, maxJunkBetween, stream, trustedAfterJunk, h))
+                break;
+        }
         samples += h.samples;
         at += size_t(h.bytes);
     }
@@ -156,7 +182,7 @@ bool Mp3LengthRead(const uint8_t* bytes, size_t size, Mp3Length& length) {
         size = 0;
     size_t at = SkipId3v2(bytes, size);
     FrameHeader first;
-    if (!FindStream(bytes, size, at, first))
+    if (!Resync(bytes, size, at, maxJunk, 0, trustedAtStart, first))
         return false;
     const StreamInfo info = ReadInfoFrame(bytes + at, size - at, first);
     if (info.present)
@@ -164,7 +190,7 @@ bool Mp3LengthRead(const uint8_t* bytes, size_t size, Mp3Length& length) {
     // A decoder finds nothing to play without an audio frame. The encoder's delay and padding
     // are cut only when its frame count is believable: not more than the file holds; a cut
     // longer than the stream leaves nothing that plays either.
-    const int64_t samples = CountSamples(bytes, size, at);
+    const int64_t samples = CountSamples(bytes, size, at, first.stream);
     if (samples == 0)
         return false;
     const bool gapless = info.frames > 0 && info.frames * first.samples <= samples;

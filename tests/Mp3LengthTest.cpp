@@ -177,6 +177,9 @@ enum Expect {
     NoMp3,
     ToneLength,     // the length of the tone the file was made from
     DecodersLength, // only the decoder's answer counts
+    // The tone's length, where the decoder takes a lone header in junk for a frame and so plays
+    // up to a frame more or less: three frames in a row are trusted, one is not.
+    ToneLengthNearDecoders,
 };
 
 struct Broken {
@@ -217,6 +220,27 @@ Bytes BigEndian(uint32_t value) {
     return {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
 }
 
+// Where frame `n` of the 128 kbit/s tone starts: 417 bytes a frame, 418 when padded.
+size_t FrameStart(const Bytes& tone, int n) {
+    size_t at = 0;
+    for (int frame = 0; frame < n; ++frame)
+        at += 417 + (tone[at + 2] >> 1 & 1);
+    return at;
+}
+
+Bytes Inserted(Bytes bytes, size_t at, const Bytes& junk) {
+    bytes.insert(bytes.begin() + ptrdiff_t(at), junk.begin(), junk.end());
+    return bytes;
+}
+
+// Zeros with a frame header of the tone's own stream at `headerAt`.
+Bytes JunkWithHeader(size_t size, size_t headerAt) {
+    const uint8_t header[] = {0xFF, 0xFB, 0x90, 0x64};
+    Bytes junk(size, 0);
+    std::memcpy(junk.data() + headerAt, header, sizeof header);
+    return junk;
+}
+
 Bytes Id3v1Tag() {
     Bytes tag = Text("TAG");
     tag.resize(128, ' ');
@@ -226,6 +250,7 @@ Bytes Id3v1Tag() {
 std::vector<Broken> BrokenCases() {
     const Bytes& tone = Tone();
     const uint8_t header[] = {0xFF, 0xFB, 0x90, 0x64};
+    const size_t third = FrameStart(tone, 14);
     return {
         {"empty", {}, NoMp3},
         {"a header cut short", Bytes(header, header + 3), NoMp3},
@@ -257,14 +282,53 @@ std::vector<Broken> BrokenCases() {
          DecodersLength},
         {"frames of another sample rate after", Joined(tone, EncodeToneMp3(4800, 48000)),
          DecodersLength},
+        // Junk between frames: skipped where the stream resumes within 1 KiB, as the decoder
+        // does; 1 KiB or more ends the stream for both.
+        {"300 zero bytes between frames a third in", Inserted(tone, third, Bytes(300, 0)),
+         ToneLength},
+        {"one junk byte between frames", Inserted(tone, third, {0x5a}), ToneLength},
+        {"1000 random bytes between frames", Inserted(tone, third, RandomBytes(1000)), ToneLength},
+        {"1023 zero bytes between frames", Inserted(tone, third, Bytes(1023, 0)), ToneLength},
+        {"1024 zero bytes between frames", Inserted(tone, third, Bytes(1024, 0)), DecodersLength},
+        {"5000 zero bytes between frames", Inserted(tone, third, Bytes(5000, 0)), DecodersLength},
+        {"junk between frames twice",
+         Inserted(Inserted(tone, FrameStart(tone, 30), Bytes(300, 0)), third, Bytes(300, 0)),
+         ToneLength},
+        {"a frame header amid junk between frames", Inserted(tone, third, JunkWithHeader(300, 150)),
+         ToneLengthNearDecoders},
+        {"a frame header just before the next frame",
+         Inserted(tone, third, JunkWithHeader(300, 296)), ToneLength},
+        // The decoder plays a header at the junk's start as one more frame.
+        {"junk between frames that starts with a frame header",
+         Inserted(tone, third, JunkWithHeader(600, 0)), DecodersLength},
+        {"junk after the info frame", Inserted(tone, FrameStart(tone, 1), Bytes(300, 0)),
+         DecodersLength},
+        {"junk after the first audio frame", Inserted(tone, FrameStart(tone, 2), Bytes(300, 0)),
+         ToneLength},
+        {"junk before the last frame", Inserted(tone, FrameStart(tone, 40), Bytes(300, 0)),
+         ToneLength},
+        {"300 zero bytes before the first frame", Joined(Bytes(300, 0), tone), ToneLength},
+        {"a frame header amid junk before the first frame", Joined(JunkWithHeader(300, 100), tone),
+         ToneLength},
+        {"more junk before the first frame than a decoder skips", Joined(Bytes(70000, 0), tone),
+         NoMp3},
+        {"300 zero bytes after the last frame", Joined(tone, Bytes(300, 0)), ToneLength},
+        {"a frame header amid junk after the last frame", Joined(tone, JunkWithHeader(300, 100)),
+         ToneLength},
     };
 }
 
 TEST(Mp3Length, BrokenOrOddFilesAreReadAsTheDecoderReadsThem) {
     for (const Broken& c : BrokenCases()) {
         SCOPED_TRACE(c.name);
-        const Length length = ReadLength(c.bytes);
-        EXPECT_EQ(length, Mpg123Length(c.bytes));
+        const Length length = ReadLength(c.bytes), decoders = Mpg123Length(c.bytes);
+        if (c.expect == ToneLengthNearDecoders) {
+            EXPECT_EQ(length, (Length{true, 44100, 44100}));
+            EXPECT_TRUE(decoders.ok);
+            EXPECT_NEAR(double(length.samples), double(decoders.samples), 1152);
+            continue;
+        }
+        EXPECT_EQ(length, decoders);
         if (c.expect == NoMp3) {
             EXPECT_FALSE(length.ok);
         } else if (c.expect == ToneLength) {

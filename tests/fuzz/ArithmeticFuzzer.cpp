@@ -1,8 +1,9 @@
-// libFuzzer target: the integer emulation of the codec's arithmetic against the x87 unit. The
+// The integer emulation of the codec's arithmetic against the x87 unit. The
 // first byte says what the rest is: a ZRK file, decoded with both; operand pairs, fed to every
 // operation; or a plane, run through the forward and inverse transforms and the quantiser.
 // Any difference aborts (a NaN equals any NaN: no pixel depends on its sign or payload).
 #include "codec/ZrkSteps.h"
+#include "fuzz/FuzzTargets.h"
 
 #include <cmath>
 #include <cstdio>
@@ -127,7 +128,7 @@ void CompareTransforms(const uint8_t* data, size_t size) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int FuzzZrkArithmetic(const uint8_t* data, size_t size) {
     if (size < 1)
         return 0;
     switch (data[0] % 3) {

@@ -1,13 +1,13 @@
-// libFuzzer target: any bytes as a ZRK file. The decoder must report or decode, never read or
+// Any bytes as a ZRK file image in memory. The decoder must report or decode, never read or
 // write outside its buffers, never hit undefined behaviour.
 #include "codec/Zrk.h"
+#include "fuzz/FuzzTargets.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+int FuzzZrkDecode(const uint8_t* data, size_t size) {
     ImageHeader header;
     // Large pictures are right to decode but slow under the sanitizers; the size checks
     // themselves are unit-tested, and every size below this takes the same paths.
@@ -19,15 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> pixels = {1, 2, 3};
     ZrkResult result = DecodeImageBytes(data, size, header, pixels, true);
     if (!result.Ok() && result.message.empty())
-        std::abort(); // every failure says what went wrong
+        FuzzFault("a failure that does not say what went wrong");
     if (result.Ok() && ChannelCount(header) == 0 && pixels.size() != 3)
-        std::abort(); // a file without pixels leaves the buffer alone
+        FuzzFault("a file without pixels changed the buffer");
     if (result.Ok() && ChannelCount(header) != 0) {
         // The caller's own buffer gets the same pixels.
         std::vector<uint8_t> again(pixels.size(), 0xEE);
         ImageHeader second;
         if (!DecodeImageBytes(data, size, second, again, false).Ok() || again != pixels)
-            std::abort();
+            FuzzFault("the caller's buffer got other pixels");
     }
     return 0;
 }
