@@ -95,7 +95,9 @@ template <class Lanes> struct PairChoice {
 // the odd one mirrored. When H_r = 0 and no smoothing applies, the plain outputs are the rule's
 // L_r * k, since L_r + 0 and L_r - 0 are L_r exactly; except for the sign of a zero L_r, which
 // L_r * k keeps and the plain sum may not, so a zero L_r is taken as it is.
-template <class Lanes> PairChoice<Lanes> ChoosePair(const InnerStretch& in, int k) {
+// Inlined into its loops: a call per pair costs as much as the rule.
+template <class Lanes>
+[[gnu::always_inline]] inline PairChoice<Lanes> ChoosePair(const InnerStretch& in, int k) {
     using P = Lanes;
     const typename P::Value l = P::Load(in.low + k);
     const typename P::Value before = P::Load(in.before + k), after = P::Load(in.after + k);
@@ -148,7 +150,8 @@ void InnerPair(const InnerStretch& in, int k, double* even, double* odd) {
 // With the extended-precision unit every candidate is cheap: they come a chunk at a time, then
 // the rule and the choice run two pairs at once.
 template <class X, bool Interleaved>
-void InnerPairsAllCandidates(const InnerStretch& in, int n, double* even, double* odd) {
+void InnerPairsAllCandidates(const InnerStretch& stretch, int n, double* even, double* odd) {
+    const InnerStretch in = stretch; // a copy no store can change: the flags stay in registers
     constexpr int kChunk = 64;
     double plainEven[kChunk], plainOdd[kChunk], smoothEven[kChunk], smoothOdd[kChunk];
     for (int start = 0; start < n; start += kChunk) {
@@ -199,7 +202,8 @@ void InnerPairsAllCandidates(const InnerStretch& in, int n, double* even, double
 // into lists without jumps first (full plain pairs, flat pairs whose two plain outputs are both
 // L * k, smoothed outputs), each list is computed in one loop, then the choice is made as above.
 template <class X, bool Interleaved>
-void InnerPairsChosen(const InnerStretch& in, int n, double* even, double* odd) {
+void InnerPairsChosen(const InnerStretch& stretch, int n, double* even, double* odd) {
+    const InnerStretch in = stretch; // as above
     constexpr int kChunk = 64;
     // Entries no list writes are not taken, but are read: they start as zeros.
     double plainEven[kChunk] = {}, plainOdd[kChunk] = {}, smoothEven[kChunk] = {},
