@@ -86,6 +86,7 @@ struct TwoPairs {
 };
 #endif
 
+// What the rule picks for a pair; flat is H_r = 0.
 template <class Lanes> struct PairChoice {
     typename Lanes::Mask flat, smoothEven, smoothOdd, zero;
 };
