@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <utility>
 
 namespace zrk_steps {
 
@@ -26,45 +28,131 @@ inline double Select(bool condition, double yes, double no) {
     return result;
 }
 
-// The pair rule for an inner pair (0 < r < m - 1). afterMoves: r = m - 2 or L_(r+1) != L_(r+2);
-// beforeMoves: r = 1 or L_(r-1) != L_(r-2). When H_r = 0 and no smoothing applies, the plain
-// outputs are the rule's L_r * k, since L_r + 0 and L_r - 0 are L_r exactly; except for the sign
-// of a zero L_r, which L_r * k keeps and the plain sum may not, so a zero L_r is taken as it is.
-template <class X>
-void InnerPair(double l, double h, double before, double after, double highBefore, double highAfter,
-               bool beforeMoves, bool afterMoves, double& even, double& odd) {
-    const bool flat = h == 0;
-    const bool smoothEven = flat & (highBefore == 0) & (l != after) & afterMoves;
-    const bool smoothOdd = flat & (highAfter == 0) & (l != before) & beforeMoves;
-    const bool zero = flat & (l == 0);
-    if constexpr (X::kCheapCandidates) {
-        even = Select(smoothEven, X::Smoothed(l, before), Select(zero, l, X::PlainSum(l, h)));
-        odd = Select(smoothOdd, X::Smoothed(l, after), Select(zero, l, X::PlainDifference(l, h)));
-    } else {
-        even = smoothEven ? X::Smoothed(l, before) : zero ? l : X::PlainSum(l, h);
-        odd = smoothOdd ? X::Smoothed(l, after) : zero ? l : X::PlainDifference(l, h);
-    }
-}
-
-#if defined(__SSE2__)
-inline __m128d Blend(__m128d mask, __m128d yes, __m128d no) {
-    return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
-}
-#endif
-
-// A stretch of n inner pairs whose inputs lie in arrays: pair i has L = low[i], H = high[i],
-// neighbours before[i] and after[i] with details highBefore[i] and highAfter[i], and the values
-// two away before2[i] and after2[i] (not compared when firstInner or lastInner says they do not
-// exist). Interleaved output: even[2i] and even[2i + 1]; otherwise even[i] and odd[i].
+// A stretch of n inner pairs (0 < r < m - 1) whose inputs lie in arrays: pair i has L = low[i],
+// H = high[i], neighbours before[i] and after[i] with details highBefore[i] and highAfter[i], and
+// the values two away before2[i] and after2[i] (read but not compared when firstInner or
+// lastInner says they do not exist: then the neighbour stands in). Interleaved output: even[2i]
+// and even[2i + 1]; otherwise even[i] and odd[i].
 struct InnerStretch {
     const double *low, *high, *before, *after, *highBefore, *highAfter, *before2, *after2;
     bool firstInner, lastInner;
 };
 
-// With the extended-precision unit every candidate is cheap: they come a chunk at a time, then
-// the comparisons and the choice run two pairs at once.
+// The stretch starting at pair r of m, whose L and H are at low and high, neighbours step apart.
+inline InnerStretch StretchAt(const double* low, const double* high, ptrdiff_t step, int r, int m) {
+    InnerStretch in;
+    in.low = low;
+    in.high = high;
+    in.before = low - step;
+    in.after = low + step;
+    in.highBefore = high - step;
+    in.highAfter = high + step;
+    in.firstInner = r == 1;
+    in.lastInner = r == m - 2;
+    in.before2 = in.firstInner ? in.before : in.before - step;
+    in.after2 = in.lastInner ? in.after : in.after + step;
+    return in;
+}
+
+// The pair rule runs on one pair (values double, conditions bool) or, with SSE2, on two at once
+// (values as lanes of a register, a condition as a lane of all ones).
+struct OnePair {
+    using Value = double;
+    using Mask = bool;
+    static Value Load(const double* p) { return *p; }
+    static Mask Always(bool condition) { return condition; }
+    static Mask And(Mask a, Mask b) { return a & b; }
+    static Mask Or(Mask a, Mask b) { return a | b; }
+    static Mask IsZero(Value v) { return v == 0; }
+    static Mask Differs(Value a, Value b) { return a != b; }
+    static Value Pick(Mask m, Value yes, Value no) { return Select(m, yes, no); }
+};
+
+#if defined(__SSE2__)
+struct TwoPairs {
+    using Value = __m128d;
+    using Mask = __m128d;
+    static Value Load(const double* p) { return _mm_loadu_pd(p); }
+    static Mask Always(bool condition) {
+        return _mm_castsi128_pd(_mm_set1_epi64x(-int64_t(condition)));
+    }
+    static Mask And(Mask a, Mask b) { return _mm_and_pd(a, b); }
+    static Mask Or(Mask a, Mask b) { return _mm_or_pd(a, b); }
+    static Mask IsZero(Value v) { return _mm_cmpeq_pd(v, _mm_setzero_pd()); }
+    static Mask Differs(Value a, Value b) { return _mm_cmpneq_pd(a, b); }
+    static Value Pick(Mask m, Value yes, Value no) {
+        return _mm_or_pd(_mm_and_pd(m, yes), _mm_andnot_pd(m, no));
+    }
+};
+#endif
+
+// What the rule picks for a pair; flat is H_r = 0.
+template <class Lanes> struct PairChoice {
+    typename Lanes::Mask flat, smoothEven, smoothOdd, zero;
+};
+
+// The pair rule for pair k of a stretch: the even output is smoothed with the neighbour before
+// when H_r = 0, H_(r-1) = 0, L_r != L_(r+1) and L_(r+1) moves (r = m - 2 or L_(r+1) != L_(r+2)),
+// the odd one mirrored. When H_r = 0 and no smoothing applies, the plain outputs are the rule's
+// L_r * k, since L_r + 0 and L_r - 0 are L_r exactly; except for the sign of a zero L_r, which
+// L_r * k keeps and the plain sum may not, so a zero L_r is taken as it is.
+// Inlined into its loops: a call per pair costs as much as the rule.
+template <class Lanes>
+[[gnu::always_inline]] inline PairChoice<Lanes> ChoosePair(const InnerStretch& in, int k) {
+    using P = Lanes;
+    const typename P::Value l = P::Load(in.low + k);
+    const typename P::Value before = P::Load(in.before + k), after = P::Load(in.after + k);
+    const typename P::Mask beforeMoves =
+        P::Or(P::Always(in.firstInner), P::Differs(before, P::Load(in.before2 + k)));
+    const typename P::Mask afterMoves =
+        P::Or(P::Always(in.lastInner), P::Differs(after, P::Load(in.after2 + k)));
+    const typename P::Mask flat = P::IsZero(P::Load(in.high + k));
+    PairChoice<Lanes> c;
+    c.flat = flat;
+    c.smoothEven = P::And(P::And(flat, P::IsZero(P::Load(in.highBefore + k))),
+                          P::And(P::Differs(l, after), afterMoves));
+    c.smoothOdd = P::And(P::And(flat, P::IsZero(P::Load(in.highAfter + k))),
+                         P::And(P::Differs(l, before), beforeMoves));
+    c.zero = P::And(flat, P::IsZero(l));
+    return c;
+}
+
+// One output of the rule from its candidates (either may be left out, as any value, where it is
+// not taken).
+template <class Lanes>
+typename Lanes::Value Output(typename Lanes::Mask smooth, typename Lanes::Mask zero,
+                             typename Lanes::Value l, typename Lanes::Value smoothed,
+                             typename Lanes::Value plain) {
+    return Lanes::Pick(smooth, smoothed, Lanes::Pick(zero, l, plain));
+}
+
+// Pair k of a stretch alone: only the candidates taken are computed where they are costly.
 template <class X, bool Interleaved>
-void InnerPairsAllCandidates(const InnerStretch& in, int n, double* even, double* odd) {
+void InnerPair(const InnerStretch& in, int k, double* even, double* odd) {
+    const PairChoice<OnePair> c = ChoosePair<OnePair>(in, k);
+    const double l = in.low[k], h = in.high[k];
+    double e, o;
+    if constexpr (X::kCheapCandidates) {
+        e = Output<OnePair>(c.smoothEven, c.zero, l, X::Smoothed(l, in.before[k]),
+                            X::PlainSum(l, h));
+        o = Output<OnePair>(c.smoothOdd, c.zero, l, X::Smoothed(l, in.after[k]),
+                            X::PlainDifference(l, h));
+    } else {
+        const double evenTaken = c.smoothEven ? X::Smoothed(l, in.before[k]) : X::PlainSum(l, h);
+        const double oddTaken =
+            c.smoothOdd ? X::Smoothed(l, in.after[k]) : X::PlainDifference(l, h);
+        e = Output<OnePair>(c.smoothEven, c.zero, l, evenTaken, evenTaken);
+        o = Output<OnePair>(c.smoothOdd, c.zero, l, oddTaken, oddTaken);
+    }
+    (Interleaved ? even[2 * k] : even[k]) = e;
+    (Interleaved ? even[2 * k + 1] : odd[k]) = o;
+}
+
+// With the extended-precision unit every candidate is cheap: they come a chunk at a time, then
+// the rule and the choice run two pairs at once.
+template <class X, bool Interleaved>
+void InnerPairsAllCandidates(const InnerStretch& stretch, int n, double* even, double* odd) {
+    const InnerStretch in = stretch; // a copy no store can change: the flags stay in registers
     constexpr int kChunk = 64;
     double plainEven[kChunk], plainOdd[kChunk], smoothEven[kChunk], smoothOdd[kChunk];
     for (int start = 0; start < n; start += kChunk) {
@@ -76,31 +164,22 @@ void InnerPairsAllCandidates(const InnerStretch& in, int n, double* even, double
             smoothEven[i] = X::Smoothed(l, in.before[start + i]);
             smoothOdd[i] = X::Smoothed(l, in.after[start + i]);
         }
+        const auto outputs = [&](auto lanes, int i) {
+            using P = decltype(lanes);
+            const int k = start + i;
+            const PairChoice<P> c = ChoosePair<P>(in, k);
+            const typename P::Value l = P::Load(in.low + k);
+            const typename P::Value e =
+                Output<P>(c.smoothEven, c.zero, l, P::Load(smoothEven + i), P::Load(plainEven + i));
+            const typename P::Value o =
+                Output<P>(c.smoothOdd, c.zero, l, P::Load(smoothOdd + i), P::Load(plainOdd + i));
+            return std::pair{e, o};
+        };
         int i = 0;
 #if defined(__SSE2__)
-        const __m128d zeros = _mm_setzero_pd();
-        const __m128d beforeAlways = _mm_castsi128_pd(_mm_set1_epi64x(-int64_t(in.firstInner)));
-        const __m128d afterAlways = _mm_castsi128_pd(_mm_set1_epi64x(-int64_t(in.lastInner)));
         for (; i + 2 <= count; i += 2) {
+            const auto [e, o] = outputs(TwoPairs{}, i);
             const int k = start + i;
-            const __m128d l = _mm_loadu_pd(in.low + k), before = _mm_loadu_pd(in.before + k);
-            const __m128d after = _mm_loadu_pd(in.after + k);
-            const __m128d flat = _mm_cmpeq_pd(_mm_loadu_pd(in.high + k), zeros);
-            const __m128d beforeMoves =
-                _mm_or_pd(beforeAlways, _mm_cmpneq_pd(before, _mm_loadu_pd(in.before2 + k)));
-            const __m128d afterMoves =
-                _mm_or_pd(afterAlways, _mm_cmpneq_pd(after, _mm_loadu_pd(in.after2 + k)));
-            const __m128d smoothE =
-                _mm_and_pd(_mm_and_pd(flat, _mm_cmpeq_pd(_mm_loadu_pd(in.highBefore + k), zeros)),
-                           _mm_and_pd(_mm_cmpneq_pd(l, after), afterMoves));
-            const __m128d smoothO =
-                _mm_and_pd(_mm_and_pd(flat, _mm_cmpeq_pd(_mm_loadu_pd(in.highAfter + k), zeros)),
-                           _mm_and_pd(_mm_cmpneq_pd(l, before), beforeMoves));
-            const __m128d zero = _mm_and_pd(flat, _mm_cmpeq_pd(l, zeros));
-            const __m128d keepE = Blend(zero, l, _mm_loadu_pd(plainEven + i));
-            const __m128d keepO = Blend(zero, l, _mm_loadu_pd(plainOdd + i));
-            const __m128d e = Blend(smoothE, _mm_loadu_pd(smoothEven + i), keepE);
-            const __m128d o = Blend(smoothO, _mm_loadu_pd(smoothOdd + i), keepO);
             if (Interleaved) {
                 _mm_storeu_pd(even + 2 * k, _mm_unpacklo_pd(e, o));
                 _mm_storeu_pd(even + 2 * k + 2, _mm_unpackhi_pd(e, o));
@@ -111,16 +190,8 @@ void InnerPairsAllCandidates(const InnerStretch& in, int n, double* even, double
         }
 #endif
         for (; i < count; ++i) {
+            const auto [e, o] = outputs(OnePair{}, i);
             const int k = start + i;
-            const double l = in.low[k], before = in.before[k], after = in.after[k];
-            const bool flat = in.high[k] == 0;
-            const bool beforeMoves = in.firstInner || before != in.before2[k];
-            const bool afterMoves = in.lastInner || after != in.after2[k];
-            const bool zero = flat & (l == 0);
-            const double e = Select(flat & (in.highBefore[k] == 0) & (l != after) & afterMoves,
-                                    smoothEven[i], Select(zero, l, plainEven[i]));
-            const double o = Select(flat & (in.highAfter[k] == 0) & (l != before) & beforeMoves,
-                                    smoothOdd[i], Select(zero, l, plainOdd[i]));
             (Interleaved ? even[2 * k] : even[k]) = e;
             (Interleaved ? even[2 * k + 1] : odd[k]) = o;
         }
@@ -132,36 +203,27 @@ void InnerPairsAllCandidates(const InnerStretch& in, int n, double* even, double
 // into lists without jumps first (full plain pairs, flat pairs whose two plain outputs are both
 // L * k, smoothed outputs), each list is computed in one loop, then the choice is made as above.
 template <class X, bool Interleaved>
-void InnerPairsChosen(const InnerStretch& in, int n, double* even, double* odd) {
+void InnerPairsChosen(const InnerStretch& stretch, int n, double* even, double* odd) {
+    const InnerStretch in = stretch; // as above
     constexpr int kChunk = 64;
     // Entries no list writes are not taken, but are read: they start as zeros.
     double plainEven[kChunk] = {}, plainOdd[kChunk] = {}, smoothEven[kChunk] = {},
            smoothOdd[kChunk] = {};
     uint8_t pairs[kChunk], flats[kChunk], evens[kChunk], odds[kChunk];
-    bool chooseEven[kChunk], chooseOdd[kChunk], zeros[kChunk];
+    PairChoice<OnePair> choices[kChunk];
     for (int start = 0; start < n; start += kChunk) {
         const int count = std::min(kChunk, n - start);
         int pairCount = 0, flatCount = 0, evenCount = 0, oddCount = 0;
         for (int i = 0; i < count; ++i) {
-            const int k = start + i;
-            const double l = in.low[k], before = in.before[k], after = in.after[k];
-            const bool flat = in.high[k] == 0;
-            const bool beforeMoves = in.firstInner || before != in.before2[k];
-            const bool afterMoves = in.lastInner || after != in.after2[k];
-            const bool smoothE = flat & (in.highBefore[k] == 0) & (l != after) & afterMoves;
-            const bool smoothO = flat & (in.highAfter[k] == 0) & (l != before) & beforeMoves;
-            const bool zero = flat & (l == 0);
-            chooseEven[i] = smoothE;
-            chooseOdd[i] = smoothO;
-            zeros[i] = zero;
+            const PairChoice<OnePair> c = choices[i] = ChoosePair<OnePair>(in, start + i);
             pairs[pairCount] = uint8_t(i);
-            pairCount += !flat;
+            pairCount += !c.flat;
             flats[flatCount] = uint8_t(i);
-            flatCount += flat & !zero & !(smoothE & smoothO);
+            flatCount += c.flat & !c.zero & !(c.smoothEven & c.smoothOdd);
             evens[evenCount] = uint8_t(i);
-            evenCount += smoothE;
+            evenCount += c.smoothEven;
             odds[oddCount] = uint8_t(i);
-            oddCount += smoothO;
+            oddCount += c.smoothOdd;
         }
         const double* low = in.low + start;
         for (int j = 0; j < pairCount; ++j) {
@@ -178,13 +240,12 @@ void InnerPairsChosen(const InnerStretch& in, int n, double* even, double* odd) 
         for (int j = 0; j < oddCount; ++j)
             smoothOdd[odds[j]] = X::Smoothed(low[odds[j]], in.after[start + odds[j]]);
         for (int i = 0; i < count; ++i) {
-            const double e =
-                Select(chooseEven[i], smoothEven[i], Select(zeros[i], low[i], plainEven[i]));
-            const double o =
-                Select(chooseOdd[i], smoothOdd[i], Select(zeros[i], low[i], plainOdd[i]));
+            const PairChoice<OnePair>& c = choices[i];
             const int k = start + i;
-            (Interleaved ? even[2 * k] : even[k]) = e;
-            (Interleaved ? even[2 * k + 1] : odd[k]) = o;
+            (Interleaved ? even[2 * k] : even[k]) =
+                Output<OnePair>(c.smoothEven, c.zero, low[i], smoothEven[i], plainEven[i]);
+            (Interleaved ? even[2 * k + 1] : odd[k]) =
+                Output<OnePair>(c.smoothOdd, c.zero, low[i], smoothOdd[i], plainOdd[i]);
         }
     }
 }
@@ -210,19 +271,7 @@ void InverseColumns(const double* src, int w, int stride, int r, int m, double* 
         }
         return;
     }
-    InnerStretch in;
-    in.low = low;
-    in.high = high;
-    in.before = low - stride;
-    in.after = low + stride;
-    in.highBefore = high - stride;
-    in.highAfter = high + stride;
-    in.firstInner = r == 1;
-    in.lastInner = r == m - 2;
-    // Rows two away are compared only when they exist; otherwise the neighbour stands in.
-    in.before2 = in.firstInner ? in.before : in.before - stride;
-    in.after2 = in.lastInner ? in.after : in.after + stride;
-    InnerPairs<X, false>(in, w, even, odd);
+    InnerPairs<X, false>(StretchAt(low, high, stride, r, m), w, even, odd);
 }
 
 // Horizontal step of one row of m pairs (low half, then high half) into 2m values.
@@ -237,15 +286,11 @@ template <class X> void InverseRow(const double* row, int m, double* out) {
     for (int r : {1, m - 2}) {
         if (r < 1 || r > m - 2)
             continue;
-        InnerPair<X>(low[r], high[r], low[r - 1], low[r + 1], high[r - 1], high[r + 1],
-                     r == 1 || low[r - 1] != low[r - 2], r == m - 2 || low[r + 1] != low[r + 2],
-                     out[2 * r], out[2 * r + 1]);
+        InnerPair<X, true>(StretchAt(low + r, high + r, 1, r, m), 0, out + 2 * r, nullptr);
     }
     if (m < 5)
         return;
-    const InnerStretch in = {low + 2,  high + 2, low + 1, low + 3, high + 1,
-                             high + 3, low,      low + 4, false,   false};
-    InnerPairs<X, true>(in, m - 4, out + 4, nullptr);
+    InnerPairs<X, true>(StretchAt(low + 2, high + 2, 1, 2, m), m - 4, out + 4, nullptr);
 }
 
 template <class X>

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -110,6 +111,97 @@ TEST(CodecArithmetic, IntegerRoundingTiesToEvenAndIndefiniteOutOfRange) {
     for (const Case& c : cases) {
         EXPECT_EQ(Hardware::Quantized(c.value, c.scale), c.expected) << c.value;
         EXPECT_EQ(Portable::Quantized(c.value, c.scale), c.expected) << c.value;
+    }
+}
+
+TEST(CodecArithmetic, ShiftsRoundToNearestEven) {
+    struct Case {
+        uint64_t m;
+        int drop;
+        uint64_t expected;
+    };
+    const Case cases[] = {{0b1011, 1, 0b110},
+                          {0b1001, 1, 0b100},
+                          {0x7ff, 11, 1},
+                          {0x400, 11, 0},
+                          {0xc00, 11, 2},
+                          {0xbff, 11, 1},
+                          {zrkx::kHalf, 64, 0},
+                          {zrkx::kHalf + 1, 64, 1},
+                          {~uint64_t{0}, 64, 1},
+                          {~uint64_t{0}, 1, zrkx::kHalf},
+                          {~uint64_t{0}, 63, 2},
+                          {uint64_t{3} << 62, 63, 2},
+                          {uint64_t{1} << 62, 63, 0},
+                          {0, 64, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(zrkx::ShiftRightRounded(c.m, c.drop), c.expected)
+            << std::hex << c.m << " >> " << std::dec << c.drop;
+}
+
+// The software type on its own, on full 64-bit mantissas (the codec's quotients have 31-bit
+// numerators, its sums and products mostly short ones) and on ties, against the x87 unit.
+long double ValueOf(const Portable::Wide& w) {
+    const long double v = std::ldexp((long double)w.m, w.e);
+    return w.sign ? -v : v;
+}
+
+// A finite value with 2^exponent <= |value| < 2^(exponent + 1); one in three ends in a
+// tie for a rounding that drops some number of its low bits.
+Portable::Wide RandomWide(std::mt19937_64& random, int exponent) {
+    uint64_t m = random() | zrkx::kHalf;
+    if (random() % 3 == 0) {
+        const int drop = 1 + int(random() % 63);
+        m = (m >> drop << drop) | uint64_t{1} << (drop - 1);
+    }
+    return {m, exponent - 63, uint32_t(random() & 1), zrkx::Kind::Finite};
+}
+
+bool Normalised(const Portable::Wide& w) {
+    return w.kind == zrkx::Kind::Finite && (w.m == 0 || w.m >> 63);
+}
+
+TEST(CodecArithmetic, SoftwareOperationsMatchTheUnitOnFullMantissas) {
+    std::mt19937_64 random(31);
+    for (int n = 0; n < 200000; ++n) {
+        const Portable::Wide a = RandomWide(random, int(random() % 200) - 100);
+        Portable::Wide b = RandomWide(random, a.e + 63 + int(random() % 140) - 70);
+        if (n % 4 == 0) // close neighbours: sums that cancel
+            b = {a.m + (random() % 2048) - 1024, a.e - int(random() % 2), uint32_t(random() & 1),
+                 zrkx::Kind::Finite};
+        if (b.m >> 63 == 0)
+            continue;
+        const long double x = ValueOf(a), y = ValueOf(b);
+        SCOPED_TRACE(testing::Message() << std::hexfloat << x << ", " << y);
+        const Portable::Wide sum = zrkx::Add(a, b), product = zrkx::Mul(a, b),
+                             quotient = zrkx::Div(a, b);
+        EXPECT_TRUE(Normalised(sum) && Normalised(product) && Normalised(quotient));
+        EXPECT_EQ(ValueOf(sum), x + y);
+        EXPECT_EQ(ValueOf(product), x * y);
+        EXPECT_EQ(ValueOf(quotient), x / y);
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST(CodecArithmetic, SoftwareRoundingsToDoubleAndIntegerMatchTheUnit) {
+    std::mt19937_64 random(5);
+    // Around the subnormal doubles and below them, ordinary, next to overflow, integers.
+    const int ranges[][2] = {{-1140, -1010}, {-40, 40}, {1000, 1030}, {-70, 66}};
+    for (const auto& range : ranges) {
+        for (int n = 0; n < 50000; ++n) {
+            const Portable::Wide w =
+                RandomWide(random, range[0] + int(random() % (range[1] - range[0])));
+            const long double v = ValueOf(w);
+            SCOPED_TRACE(testing::Message() << std::hexfloat << v);
+            EXPECT_PRED2(Same, zrkx::ToDouble(w), double(v));
+            const int64_t integer = v > -0x1p63L && v < 0x1p63L
+                                        ? int64_t(__builtin_llrintl(v))
+                                        : std::numeric_limits<int64_t>::min();
+            EXPECT_EQ(zrkx::RoundToInteger(w), integer);
+            if (HasFailure())
+                return;
+        }
     }
 }
 
