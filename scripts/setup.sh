@@ -15,6 +15,7 @@ DEVELOPMENT_PACKAGES=(
     clang-format clang libclang-rt-dev libegl1
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-utils x11-xserver-utils ffmpeg openbox pulseaudio
+    slurm-wlm munge
     lintian zip unzip parallel
     chromium
 )

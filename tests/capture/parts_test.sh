@@ -14,11 +14,15 @@ cd "$folder"
 # The decoded frames' checksums (framemd5 without the timestamps) and the decoded sound's.
 frames() { ffmpeg -nostdin -v error -i "file:$1" -map 0:v -f framemd5 - | grep -v '^#' | cut -d, -f6; }
 sound() { ffmpeg -nostdin -v error -i "file:$1" -map 0:a -f md5 -; }
-same() { # name one joined
-    local problem=""
-    cmp -s <(frames "$2") <(frames "$3") || problem="frames differ"
-    [ "$(frames "$2" | wc -l)" -gt 0 ] || problem="no frames"
-    [ "$(sound "$2")" = "$(sound "$3")" ] || problem="$problem; sound differs"
+same() { # name joined single; a failing decoder stops the test (set -e) rather than differ
+    local problem="" joined single joined_sound single_sound
+    joined=$(frames "$2")
+    single=$(frames "$3")
+    joined_sound=$(sound "$2")
+    single_sound=$(sound "$3")
+    [ "$joined" = "$single" ] || problem="frames differ"
+    [ -n "$joined" ] || problem="no frames"
+    [ "$joined_sound" = "$single_sound" ] || problem="$problem; sound differs ($joined_sound, $single_sound)"
     if [ -n "$problem" ]; then
         echo "$1: the joined video is not the single run's: $problem"
         exit 1
