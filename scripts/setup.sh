@@ -15,7 +15,8 @@ DEVELOPMENT_PACKAGES=(
     clang-format clang libclang-rt-dev libegl1
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth xdotool x11-utils x11-xserver-utils ffmpeg openbox pulseaudio
-    lintian zip unzip
+    slurm-wlm munge
+    lintian zip unzip parallel
     chromium
 )
 # Emscripten finds its JavaScript modules (acorn) offline only from Debian's node-acorn.

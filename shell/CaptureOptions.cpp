@@ -29,6 +29,13 @@ bool ParseSize(const std::string& text, CaptureOptions& options) {
            options.height >= 16 && options.width <= 8192 && options.height <= 8192;
 }
 
+bool ParsePart(const std::string& text, CaptureOptions& options) {
+    const size_t slash = text.find('/');
+    return slash != std::string::npos && ParseInt(text.substr(0, slash), options.part) &&
+           ParseInt(text.substr(slash + 1), options.parts) && options.part >= 1 &&
+           options.part <= options.parts && options.parts <= 1000000;
+}
+
 bool ParseTimes(const std::string& text, std::vector<int32_t>& times) {
     std::istringstream in(text);
     std::string item;
@@ -48,13 +55,17 @@ bool ParseTimes(const std::string& text, std::vector<int32_t>& times) {
 const char* CaptureUsage() {
     return "usage: ostrel-capture --size WxH --times T1,T2,... --out DIR\n"
            "       ostrel-capture --size WxH --video OUT.mp4 [--fps 60] [--crf 17]\n"
-           "                      [--supersample N] [--shutter]\n"
+           "                      [--supersample N] [--shutter] [--part K/N]\n"
            "       ostrel-capture --size WxH --video OUT.mkv --lossless [--fps 60]\n"
+           "       ostrel-capture --join OUT PART1 PART2 ...\n"
            "       ostrel-capture --size WxH --stats\n"
            "       ostrel-capture --size WxH --flashes\n"
            "Any mode takes [--from MS] [--until MS] to draw only part of the presentation;\n"
            "the frames before --from are played without drawing, so every frame is the one\n"
            "a full run draws. Without --from, --times draws only the frames it writes.\n"
+           "--part K/N writes the K-th of N runs of the range's video frames, without sound;\n"
+           "--join checks the parts were made alike and cover the range, and writes the\n"
+           "video with its soundtrack, the streams copied.\n"
            "Run it in the folder that holds data/. Times are in ms of the presentation.\n";
 }
 
@@ -72,6 +83,19 @@ bool ParseCaptureOptions(int argc, const char* const* argv, CaptureOptions& opti
         if (flag) {
             *flag = true;
             continue;
+        }
+        if (arg == "--join") {
+            options.joinPaths.assign(argv + i + 1, argv + argc);
+            if (options.joinPaths.size() < 2) {
+                error = "--join needs the output and at least one part";
+                return false;
+            }
+            if (i != 1) {
+                error = "--join takes no other options";
+                return false;
+            }
+            options.mode = CaptureMode::Join;
+            return true;
         }
         if (!hasValue) {
             error = "missing value after " + arg;
@@ -119,6 +143,11 @@ bool ParseCaptureOptions(int argc, const char* const* argv, CaptureOptions& opti
                 error = "bad supersampling '" + value + "' (1 to 4)";
                 return false;
             }
+        } else if (arg == "--part") {
+            if (!ParsePart(value, options)) {
+                error = "bad part '" + value + "' (expected K/N, 1 <= K <= N)";
+                return false;
+            }
         } else if (arg != "--size") {
             error = "unknown option " + arg;
             return false;
@@ -130,6 +159,10 @@ bool ParseCaptureOptions(int argc, const char* const* argv, CaptureOptions& opti
     }
     if (!haveVideo && (options.lossless || options.shutter || options.supersample != 1)) {
         error = "--lossless, --shutter and --supersample are for --video";
+        return false;
+    }
+    if (!haveVideo && options.parts > 0) {
+        error = "--part is for --video";
         return false;
     }
     if (static_cast<int64_t>(options.width) * options.supersample > 16384 ||
@@ -169,6 +202,21 @@ int64_t FirstVideoFrameAt(int32_t ms, int32_t fps) {
     return (static_cast<int64_t>(ms) * fps + 999) / 1000;
 }
 
+void VideoFrameRange(const CaptureOptions& options, int64_t& first, int64_t& last) {
+    first = FirstVideoFrameAt(options.from, options.fps);
+    // The last step is drawn once, showing every frame up to the next step's time.
+    const int64_t afterLast = LastStepTime() + framePacing;
+    last = (afterLast * options.fps - 1) / 1000;
+    if (options.until >= 0)
+        last = std::min(last, FirstVideoFrameAt(options.until, options.fps));
+}
+
+void PartFrames(int64_t first, int64_t last, int32_t k, int32_t n, int64_t& begin, int64_t& end) {
+    const int64_t count = last - first + 1;
+    begin = first + count * (k - 1) / n;
+    end = first + count * k / n - 1;
+}
+
 bool RangeHasFrames(const CaptureOptions& options, std::string& error) {
     const int32_t last = LastStepTime();
     int32_t first = options.from;
@@ -178,6 +226,16 @@ bool RangeHasFrames(const CaptureOptions& options, std::string& error) {
         first =
             StepShowing(VideoFrameMs(FirstVideoFrameAt(options.from, options.fps), options.fps)) *
             framePacing;
+    if (first <= last && options.parts > 0) {
+        int64_t begin = 0, end = 0, firstFrame = 0, lastFrame = 0;
+        VideoFrameRange(options, firstFrame, lastFrame);
+        PartFrames(firstFrame, lastFrame, options.part, options.parts, begin, end);
+        if (begin > end) {
+            error = "part " + std::to_string(options.part) + "/" + std::to_string(options.parts) +
+                    " has no frames: the range holds " + std::to_string(lastFrame - firstFrame + 1);
+            return false;
+        }
+    }
     if (first <= last)
         return true;
     error = "nothing to draw at or after " + std::to_string(first) +

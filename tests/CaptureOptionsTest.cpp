@@ -2,6 +2,8 @@
 #include "capture/CaptureStats.h"
 #include "shell/FrameSteps.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -46,6 +48,14 @@ TEST(CaptureOptions, RejectsWhatItCannotDo) {
         {"--stats", "--shutter"},
         {"--flashes", "--supersample", "2"},
         {"--flashes", "--stats"},
+        {"--video", "a.mp4", "--part", "0/3"},
+        {"--video", "a.mp4", "--part", "4/3"},
+        {"--video", "a.mp4", "--part", "3"},
+        {"--video", "a.mp4", "--part", "1/"},
+        {"--video", "a.mp4", "--part", "/2"},
+        {"--stats", "--part", "1/2"},
+        {"--join", "out.mp4"},
+        {"--size", "64x48", "--join", "out.mp4", "p1.mp4"},
     };
     for (const auto& args : bad) {
         CaptureOptions o;
@@ -135,6 +145,76 @@ TEST(CaptureOptions, VideoQualitySettings) {
     EXPECT_TRUE(s.shutter);
     EXPECT_EQ(s.supersample, 2);
     EXPECT_EQ(s.crf, 0);
+}
+
+TEST(CaptureOptions, PartsAndJoin) {
+    CaptureOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({"--video", "p.mkv", "--lossless", "--part", "7/7"}, o, error)) << error;
+    EXPECT_EQ(o.part, 7);
+    EXPECT_EQ(o.parts, 7);
+    CaptureOptions j;
+    // Everything after --join is a path, even what looks like an option.
+    ASSERT_TRUE(Parse({"--join", "out.mp4", "--size", "b.mp4"}, j, error)) << error;
+    EXPECT_EQ(j.mode, CaptureMode::Join);
+    EXPECT_EQ(j.joinPaths, (std::vector<std::string>{"out.mp4", "--size", "b.mp4"}));
+}
+
+// The parts of a range are contiguous, in order, cover it exactly, and differ by one frame at
+// most; with more parts than frames some are empty, and such a part is refused.
+TEST(CaptureOptions, PartsCoverTheRangeExactly) {
+    struct Case {
+        int64_t first, last;
+        int32_t n;
+    };
+    for (const Case& c : std::vector<Case>{{0, 120, 1},
+                                           {0, 120, 2},
+                                           {6360, 6480, 7},
+                                           {5, 5, 1},
+                                           {0, 9, 10},
+                                           {0, 18367, 3},
+                                           {0, 2, 5}}) {
+        int64_t next = c.first, smallest = INT64_MAX, largest = 0;
+        for (int32_t k = 1; k <= c.n; ++k) {
+            int64_t begin = 0, end = 0;
+            PartFrames(c.first, c.last, k, c.n, begin, end);
+            EXPECT_EQ(begin, next) << k << "/" << c.n;
+            next = end + 1;
+            smallest = std::min(smallest, end - begin + 1);
+            largest = std::max(largest, end - begin + 1);
+        }
+        EXPECT_EQ(next, c.last + 1) << c.n;
+        EXPECT_LE(largest - smallest, 1) << c.n;
+    }
+    CaptureOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({"--video", "p.mp4", "--from", "1000", "--until", "1050", "--part", "1/5"}, o,
+                      error));
+    EXPECT_FALSE(RangeHasFrames(o, error)); // four frames (60 to 63) in five parts
+    EXPECT_NE(error.find("no frames"), std::string::npos) << error;
+}
+
+// The range's frames: from the first at or after --from to the first at or after --until, or
+// to the last the final step shows (at 60 fps, 306116.7 ms shows the step at 306105).
+TEST(CaptureOptions, VideoFrameRange) {
+    struct Case {
+        std::vector<const char*> args;
+        int64_t first, last;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{"--video", "v.mp4", "--until", "20000", "--fps", "30"}, 0, 600},
+             {{"--video", "v.mp4", "--from", "106100", "--until", "110000"}, 6366, 6600},
+             {{"--video", "v.mp4"}, 0, 18367},
+             {{"--video", "v.mp4", "--fps", "25"}, 0, 7652}, // 306080 ms; 306120 is past
+         }) {
+        CaptureOptions o;
+        std::string error;
+        ASSERT_TRUE(Parse(c.args, o, error)) << error;
+        int64_t first = 0, last = 0;
+        VideoFrameRange(o, first, last);
+        EXPECT_EQ(first, c.first);
+        EXPECT_EQ(last, c.last);
+    }
 }
 
 TEST(CaptureStats, ScenesAndPercentiles) {

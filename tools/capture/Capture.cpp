@@ -4,6 +4,7 @@
 #include "capture/Flashes.h"
 #include "capture/FramePng.h"
 #include "capture/FrameSum.h"
+#include "capture/Join.h"
 #include "capture/SafeOutput.h"
 #include "capture/StopSignal.h"
 #include "capture/VideoPipe.h"
@@ -32,6 +33,7 @@ struct Capture : CaptureSession {
     size_t nextTime = 0; // index into options.times
     int32_t firstDrawn = -1, lastDrawn = -1;
     int64_t nextVideoFrame = 0, videoFramesWritten = 0;
+    int64_t lastVideoFrame = -1; // the last frame to write
     int64_t firstVideoStep = -1, lastVideoStep = -1;
     VideoPipe video;
     FrameSum shutter;
@@ -131,8 +133,7 @@ struct Capture : CaptureSession {
                 firstVideoStep = frame;
             lastVideoStep = frame;
             ++videoFramesWritten;
-            if (options.until >= 0 &&
-                nextVideoFrame * 1000 >= static_cast<int64_t>(options.until) * options.fps)
+            if (nextVideoFrame >= lastVideoFrame)
                 SendDestroy();
         }
         ShowProgress(t);
@@ -197,13 +198,27 @@ bool StartVideo(Capture& capture, const std::string& temporary, std::string& err
     format.fps = o.fps;
     format.crf = o.crf;
     format.lossless = o.lossless;
-    // The soundtrack starts at the first frame's exact time, n / fps seconds.
-    const int64_t first = FirstVideoFrameAt(o.from, o.fps);
-    char start[32];
-    std::snprintf(start, sizeof start, "%.6f", static_cast<double>(first) / o.fps);
+    int64_t first = 0, last = 0;
+    VideoFrameRange(o, first, last);
     capture.nextVideoFrame = first;
-    return capture.video.Open(FfmpegArguments(format, temporary, DataPath("velmorath.mp3"), start),
-                              error);
+    capture.lastVideoFrame = last;
+    std::string audio = DataPath("velmorath.mp3");
+    if (o.parts > 0) {
+        // A part is video alone, tagged so the join can check it; the join adds the sound.
+        PartFrames(first, last, o.part, o.parts, capture.nextVideoFrame, capture.lastVideoFrame);
+        format.metadata = {
+            std::string(settingsKey) + "=" + PartSettingsTag(format, o.shutter, first, last),
+            std::string(placeKey) + "=" +
+                PartPlaceTag(o.part, o.parts, capture.nextVideoFrame, capture.lastVideoFrame)};
+        audio.clear();
+    }
+    // The soundtrack starts at the first frame's exact time, n / fps seconds, and lasts as
+    // long as the frames: cut by its own length, not by where the encoders stop (-shortest),
+    // a join's sound is this one's.
+    char start[32], length[32];
+    std::snprintf(start, sizeof start, "%.6f", static_cast<double>(first) / o.fps);
+    std::snprintf(length, sizeof length, "%.6f", static_cast<double>(last - first + 1) / o.fps);
+    return capture.video.Open(FfmpegArguments(format, temporary, audio, start, length), error);
 }
 
 void Play(Capture& capture, Clock::time_point started) {
@@ -235,6 +250,14 @@ void FinishVideo(Capture& capture, const std::string& temporary) {
     }
     capture.ReportSteps();
     std::string error;
+    // A part stops at its own last frame; the whole range ends with the presentation.
+    if (capture.nextVideoFrame != capture.lastVideoFrame + 1) {
+        capture.video.Abort();
+        std::remove(temporary.c_str());
+        capture.error = "wrote up to frame " + std::to_string(capture.nextVideoFrame - 1) +
+                        ", expected to end at " + std::to_string(capture.lastVideoFrame);
+        return;
+    }
     if (!capture.video.Close(error) || StopSignal() != 0) {
         capture.error = error;
         std::remove(temporary.c_str());
@@ -276,6 +299,15 @@ int main(int argc, char** argv) {
     }
     if (!std::filesystem::exists(DataPath("velmorath.mp3")))
         return Fail("no data/ here: run it in the folder that holds data/ (the build folder)");
+    if (options.mode == CaptureMode::Join) {
+        const std::vector<std::string> parts(options.joinPaths.begin() + 1,
+                                             options.joinPaths.end());
+        if (JoinParts(options.joinPaths[0], parts, DataPath("velmorath.mp3"), error))
+            return 0;
+        if (StopSignal() != 0)
+            return 128 + StopSignal();
+        return Fail(error);
+    }
     if (!RangeHasFrames(options, error))
         return Fail(error);
     error = CheckOutputs(options);

@@ -31,11 +31,7 @@ std::vector<std::string> Encoder(const VideoFormat& f) {
                 "-color_trc",
                 "iec61966-2-1",
                 "-colorspace",
-                "rgb",
-                "-c:a",
-                "flac",
-                "-f",
-                "matroska"};
+                "rgb"};
     // What video sites ask for: H.264 High 4:2:0, BT.709 tagged, closed GOPs of half a
     // second, two B-frames, the index first, AAC-LC at 48 kHz.
     const std::string gop = std::to_string(f.fps / 2 > 0 ? f.fps / 2 : 1);
@@ -60,19 +56,7 @@ std::vector<std::string> Encoder(const VideoFormat& f) {
             "-colorspace",
             "bt709",
             "-color_range",
-            "tv",
-            "-c:a",
-            "aac",
-            "-profile:a",
-            "aac_low",
-            "-ar",
-            "48000",
-            "-b:a",
-            "384k",
-            "-movflags",
-            "+faststart",
-            "-f",
-            "mp4"};
+            "tv"};
 }
 
 // Scales a supersampled frame down by averaging each N x N block, then converts RGB to the
@@ -92,9 +76,23 @@ std::string Filter(const VideoFormat& f) {
 
 } // namespace
 
+std::vector<std::string> AudioEncoder(bool lossless) {
+    if (lossless)
+        return {"-c:a", "flac"};
+    return {"-c:a", "aac", "-profile:a", "aac_low", "-ar", "48000", "-b:a", "384k"};
+}
+
+std::vector<std::string> Container(bool lossless) {
+    if (lossless)
+        return {"-f", "matroska"};
+    // use_metadata_tags keeps tags MP4 has no name for (a part's settings).
+    return {"-movflags", "+faststart+use_metadata_tags", "-f", "mp4"};
+}
+
 std::vector<std::string> FfmpegArguments(const VideoFormat& f, const std::string& outPath,
                                          const std::string& audioPath,
-                                         const std::string& audioStart) {
+                                         const std::string& audioStart,
+                                         const std::string& audioLength) {
     const std::string size =
         std::to_string(f.width * f.supersample) + "x" + std::to_string(f.height * f.supersample);
     std::vector<std::string> args = {"ffmpeg",     "-hide_banner",
@@ -104,17 +102,24 @@ std::vector<std::string> FfmpegArguments(const VideoFormat& f, const std::string
                                      "-pix_fmt",   "rgb24",
                                      "-s",         size,
                                      "-framerate", std::to_string(f.fps),
-                                     "-i",         "pipe:0",
-                                     "-ss",        audioStart,
-                                     "-i",         "file:" + audioPath,
-                                     "-map",       "0:v",
-                                     "-map",       "1:a"};
+                                     "-i",         "pipe:0"};
+    const bool sound = !audioPath.empty();
+    if (sound)
+        args.insert(args.end(), {"-ss", audioStart, "-t", audioLength, "-i", "file:" + audioPath,
+                                 "-map", "0:v", "-map", "1:a"});
     const std::string filter = Filter(f);
     if (!filter.empty())
         args.insert(args.end(), {"-vf", filter});
     for (const std::string& arg : Encoder(f))
         args.push_back(arg);
-    args.insert(args.end(), {"-shortest", "file:" + outPath});
+    if (sound)
+        for (const std::string& arg : AudioEncoder(f.lossless))
+            args.push_back(arg);
+    for (const std::string& tag : f.metadata)
+        args.insert(args.end(), {"-metadata", tag});
+    for (const std::string& arg : Container(f.lossless))
+        args.push_back(arg);
+    args.push_back("file:" + outPath);
     return args;
 }
 

@@ -12,13 +12,21 @@ struct VideoFormat {
     int32_t fps = 60;
     int32_t crf = 17;
     bool lossless = false;
+    std::vector<std::string> metadata; // KEY=VALUE tags of the file
 };
 
-// The ffmpeg command line: frames from stdin, the soundtrack from `audioStart` seconds (exact,
-// as text), into `outPath`. Paths go as file: URLs, so a leading '-' or a ':' is only a name.
+// The ffmpeg command line: frames from stdin, the soundtrack from `audioStart` seconds for
+// `audioLength` seconds (exact, as text; no sound when `audioPath` is empty), into `outPath`. Paths
+// go as file: URLs, so a leading '-' or a ':' is only a name.
 std::vector<std::string> FfmpegArguments(const VideoFormat& format, const std::string& outPath,
                                          const std::string& audioPath,
-                                         const std::string& audioStart);
+                                         const std::string& audioStart,
+                                         const std::string& audioLength);
+
+// The encoder's options for the sound alone, as the video's own: for muxing it later.
+std::vector<std::string> AudioEncoder(bool lossless);
+// The container's options (format, index first).
+std::vector<std::string> Container(bool lossless);
 
 struct VideoPipe {
     pid_t pid = -1;

@@ -1,0 +1,302 @@
+#include "capture/Join.h"
+
+#include "capture/SafeOutput.h"
+#include "capture/StopSignal.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cinttypes>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+struct Part {
+    std::string path, settings;
+    int32_t k = 0, n = 0;
+    int64_t begin = 0, end = -1, packets = -1;
+    bool lossless = false;
+    int32_t fps = 0;
+    int64_t first = 0, last = -1;
+};
+
+// Runs a program (no shell, its own process group) and collects its standard output; a stop
+// signal ends it. Returns its exit status, or -1.
+int Run(const std::vector<std::string>& args, std::string* output) {
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    std::vector<char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, args[0].c_str(), &actions, &attr, argv.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (spawned != 0) {
+        close(fds[0]);
+        return -1;
+    }
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = read(fds[0], buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR && StopSignal() == 0)
+            continue;
+        if (got <= 0)
+            break;
+        if (output)
+            output->append(buffer, static_cast<size_t>(got));
+    }
+    close(fds[0]);
+    int status = 0;
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            break;
+        if (done < 0 && errno != EINTR)
+            return -1;
+        if (StopSignal() != 0)
+            kill(pid, SIGKILL);
+        usleep(20000);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The value of `key` in ffprobe's KEY=VALUE lines, tags case-insensitively (Matroska's are
+// upper case).
+std::string Value(const std::string& lines, const std::string& key) {
+    size_t at = 0;
+    while (at < lines.size()) {
+        size_t end = lines.find('\n', at);
+        if (end == std::string::npos)
+            end = lines.size();
+        const std::string line = lines.substr(at, end - at);
+        at = end + 1;
+        const size_t equals = line.find('=');
+        if (equals == std::string::npos)
+            continue;
+        std::string name = line.substr(0, equals);
+        if (name.rfind("TAG:", 0) == 0)
+            name = name.substr(4);
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        if (name == key)
+            return line.substr(equals + 1);
+    }
+    return {};
+}
+
+bool ReadPart(const std::string& path, Part& part, std::string& error) {
+    part.path = path;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = "missing part: no file " + path;
+        return false;
+    }
+    std::string out;
+    // Counting the packets reads the whole file, so a cut-off part shows.
+    const int status =
+        Run({"ffprobe", "-v", "error", "-select_streams", "v:0", "-count_packets", "-show_entries",
+             std::string("stream=nb_read_packets:format_tags=") + settingsKey + "," + placeKey,
+             "-of", "default=nw=1", "file:" + path},
+            &out);
+    if (status < 0 && StopSignal() == 0) {
+        error = "cannot run ffprobe: install the ffmpeg package";
+        return false;
+    }
+    const std::string place = Value(out, placeKey);
+    part.settings = Value(out, settingsKey);
+    if (status != 0 || place.empty() || part.settings.empty()) {
+        error = path + " is not a complete part written by ostrel-capture --part";
+        return false;
+    }
+    int lossless = 0;
+    if (std::sscanf(place.c_str(), "%" SCNd32 "/%" SCNd32 " frames %" SCNd64 "-%" SCNd64, &part.k,
+                    &part.n, &part.begin, &part.end) != 4 ||
+        std::sscanf(part.settings.c_str(),
+                    "frames %" SCNd64 "-%" SCNd64 " fps %" SCNd32 " lossless %d", &part.first,
+                    &part.last, &part.fps, &lossless) != 4 ||
+        part.fps < 1) {
+        error = path + ": unreadable part tags '" + place + "', '" + part.settings + "'";
+        return false;
+    }
+    part.lossless = lossless != 0;
+    part.packets = std::strtoll(Value(out, "nb_read_packets").c_str(), nullptr, 10);
+    if (part.packets != part.end - part.begin + 1) {
+        error = path + " holds " + std::to_string(part.packets) + " of its " +
+                std::to_string(part.end - part.begin + 1) +
+                " frames: it is incomplete (cut off or damaged); render it again";
+        return false;
+    }
+    return true;
+}
+
+// Every part made with one set of settings, each of 1..N once, covering the range in order.
+bool CheckParts(std::vector<Part>& parts, std::string& error) {
+    const Part& one = parts.front();
+    std::map<int32_t, const Part*> byPlace;
+    for (const Part& part : parts) {
+        if (part.settings != one.settings) {
+            error = part.path + " was made with other settings (" + part.settings + ") than " +
+                    one.path + " (" + one.settings + ")";
+            return false;
+        }
+        if (part.n != one.n) {
+            error = part.path + " is a part of " + std::to_string(part.n) + ", " + one.path +
+                    " of " + std::to_string(one.n);
+            return false;
+        }
+        if (!byPlace.emplace(part.k, &part).second) {
+            error = "part " + std::to_string(part.k) + "/" + std::to_string(part.n) +
+                    " given twice: " + byPlace[part.k]->path + " and " + part.path;
+            return false;
+        }
+    }
+    for (int32_t k = 1; k <= one.n; ++k)
+        if (!byPlace.count(k)) {
+            error = "missing part " + std::to_string(k) + "/" + std::to_string(one.n) +
+                    " (frames of the range not rendered)";
+            return false;
+        }
+    std::sort(parts.begin(), parts.end(), [](const Part& a, const Part& b) { return a.k < b.k; });
+    int64_t next = one.first;
+    for (const Part& part : parts) {
+        if (part.begin != next) {
+            error = part.path + " starts at frame " + std::to_string(part.begin) + ", not " +
+                    std::to_string(next);
+            return false;
+        }
+        next = part.end + 1;
+    }
+    if (next != one.last + 1) {
+        error = "the parts end at frame " + std::to_string(next - 1) + ", the range at " +
+                std::to_string(one.last);
+        return false;
+    }
+    return true;
+}
+
+// The concat demuxer's list; each path quoted, a quote in a name closed and escaped.
+bool WriteList(const std::string& path, const std::vector<Part>& parts) {
+    std::ofstream list(path);
+    list << "ffconcat version 1.0\n";
+    for (const Part& part : parts) {
+        std::string quoted;
+        for (char c : std::filesystem::absolute(part.path).string())
+            quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        list << "file 'file:" << quoted << "'\n";
+    }
+    return static_cast<bool>(list.flush());
+}
+
+} // namespace
+
+std::string PartSettingsTag(const VideoFormat& f, bool shutter, int64_t first, int64_t last) {
+    return "frames " + std::to_string(first) + "-" + std::to_string(last) + " fps " +
+           std::to_string(f.fps) + " lossless " + std::to_string(f.lossless ? 1 : 0) + " size " +
+           std::to_string(f.width) + "x" + std::to_string(f.height) + " supersample " +
+           std::to_string(f.supersample) + " crf " + std::to_string(f.lossless ? -1 : f.crf) +
+           " shutter " + std::to_string(shutter ? 1 : 0);
+}
+
+std::string PartPlaceTag(int32_t k, int32_t n, int64_t begin, int64_t end) {
+    return std::to_string(k) + "/" + std::to_string(n) + " frames " + std::to_string(begin) + "-" +
+           std::to_string(end);
+}
+
+bool JoinParts(const std::string& out, const std::vector<std::string>& paths,
+               const std::string& audioPath, std::string& error) {
+    std::vector<std::string> inputs = ProgramInputs();
+    inputs.insert(inputs.end(), paths.begin(), paths.end());
+    error = OutputProblem(out, inputs, false);
+    if (!error.empty()) {
+        error = "refusing to write " + error;
+        return false;
+    }
+    std::vector<Part> parts(paths.size());
+    for (size_t i = 0; i < paths.size(); ++i)
+        if (!ReadPart(paths[i], parts[i], error))
+            return false;
+    if (!CheckParts(parts, error))
+        return false;
+
+    const std::string temporary = TemporaryBeside(out);
+    const std::string list = temporary + ".list";
+    if (!WriteList(list, parts)) {
+        std::remove(list.c_str());
+        error = "cannot write " + list;
+        return false;
+    }
+    // The soundtrack from the first frame's exact time, as one run of the range muxes it.
+    const Part& one = parts[0];
+    char start[32], length[32];
+    std::snprintf(start, sizeof start, "%.6f", static_cast<double>(one.first) / one.fps);
+    std::snprintf(length, sizeof length, "%.6f",
+                  static_cast<double>(one.last - one.first + 1) / one.fps);
+    std::vector<std::string> args = {"ffmpeg",
+                                     "-hide_banner",
+                                     "-loglevel",
+                                     "error",
+                                     "-nostdin",
+                                     "-y",
+                                     "-f",
+                                     "concat",
+                                     "-safe",
+                                     "0",
+                                     "-i",
+                                     "file:" + list,
+                                     "-ss",
+                                     start,
+                                     "-t",
+                                     length,
+                                     "-i",
+                                     "file:" + audioPath,
+                                     "-map",
+                                     "0:v",
+                                     "-map",
+                                     "1:a",
+                                     "-map_metadata",
+                                     "-1",
+                                     "-c:v",
+                                     "copy"};
+    for (const std::string& arg : AudioEncoder(parts[0].lossless))
+        args.push_back(arg);
+    for (const std::string& arg : Container(parts[0].lossless))
+        args.push_back(arg);
+    args.push_back("file:" + temporary);
+    std::fprintf(stderr, "joining %zu parts into %s (as %s until complete)\n", parts.size(),
+                 out.c_str(), temporary.c_str());
+    const int status = Run(args, nullptr);
+    std::remove(list.c_str());
+    if (StopSignal() != 0) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    if (status != 0) {
+        std::remove(temporary.c_str());
+        error = status < 0 ? "cannot run ffmpeg: install the ffmpeg package"
+                           : "ffmpeg failed joining the parts (exit status " +
+                                 std::to_string(status) + ")";
+        return false;
+    }
+    return Publish(temporary, out, error);
+}
