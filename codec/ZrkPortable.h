@@ -33,15 +33,23 @@ struct ZrkPortableArithmetic {
     }
 
     static double PlainSum(double l, double h) {
-        using namespace zrkx;
-        const uint64_t ul = Bits(l), uh = Bits(h);
-        const uint32_t el = ExponentField(ul), eh = ExponentField(uh);
+        const uint64_t ul = zrkx::Bits(l), uh = zrkx::Bits(h);
+        const uint32_t el = zrkx::ExponentField(ul), eh = zrkx::ExponentField(uh);
         const bool hZero = (uh << 1) == 0;
         if (el - 223u < 1600u && (hZero || (eh - 223u < 1600u && el - eh + 10u <= 20u))) {
-            const double r = PlainSumInDoubles(l, hZero ? 0.0 : h);
+            const double r = zrkx::PlainSumInDoubles(l, hZero ? 0.0 : h);
             if (r != 0)
                 return r;
         }
+        return PlainSumOnBits(l, h);
+    }
+    static double PlainDifference(double l, double h) { return PlainSum(l, -h); }
+
+    // The rest of PlainSum, out of line so that the common case above inlines into the loops.
+    [[gnu::noinline]] static double PlainSumOnBits(double l, double h) {
+        using namespace zrkx;
+        const uint64_t ul = Bits(l), uh = Bits(h);
+        const uint32_t el = ExponentField(ul), eh = ExponentField(uh);
         const bool swap = eh > el;
         const uint64_t ua = swap ? uh : ul, ub = swap ? ul : uh;
         const int ea = int(swap ? eh : el), eb = int(swap ? el : eh);
@@ -65,7 +73,6 @@ struct ZrkPortableArithmetic {
         return TimesHalfRoot(
             {sum << shift, ea - d - shift - 1075, uint32_t((ua >> 63) ^ flip), Kind::Finite});
     }
-    static double PlainDifference(double l, double h) { return PlainSum(l, -h); }
 
     // The smoothing through the general path in two steps: Weighed(v) is 0.8L * v rounded to
     // 64 bits (0.2L * v is a quarter of it, exactly); SmoothedFrom(near, far) is

@@ -60,9 +60,12 @@ struct OnePair {
     using Value = double;
     using Mask = bool;
     static Value Load(const double* p) { return *p; }
-    static Mask Always(bool condition) { return condition; }
     static Mask And(Mask a, Mask b) { return a & b; }
-    static Mask Or(Mask a, Mask b) { return a | b; }
+    // Whether the neighbour v moves: the value two away is neither read nor compared when the
+    // stretch says it does not exist (a test the compiler can hoist out of the loop).
+    static Mask Moves(bool always, Value v, const double* twoAway) {
+        return always || v != *twoAway;
+    }
     static Mask IsZero(Value v) { return v == 0; }
     static Mask Differs(Value a, Value b) { return a != b; }
     static Value Pick(Mask m, Value yes, Value no) { return Select(m, yes, no); }
@@ -77,7 +80,9 @@ struct TwoPairs {
         return _mm_castsi128_pd(_mm_set1_epi64x(-int64_t(condition)));
     }
     static Mask And(Mask a, Mask b) { return _mm_and_pd(a, b); }
-    static Mask Or(Mask a, Mask b) { return _mm_or_pd(a, b); }
+    static Mask Moves(bool always, Value v, const double* twoAway) {
+        return _mm_or_pd(Always(always), _mm_cmpneq_pd(v, Load(twoAway)));
+    }
     static Mask IsZero(Value v) { return _mm_cmpeq_pd(v, _mm_setzero_pd()); }
     static Mask Differs(Value a, Value b) { return _mm_cmpneq_pd(a, b); }
     static Value Pick(Mask m, Value yes, Value no) {
@@ -102,10 +107,8 @@ template <class Lanes>
     using P = Lanes;
     const typename P::Value l = P::Load(in.low + k);
     const typename P::Value before = P::Load(in.before + k), after = P::Load(in.after + k);
-    const typename P::Mask beforeMoves =
-        P::Or(P::Always(in.firstInner), P::Differs(before, P::Load(in.before2 + k)));
-    const typename P::Mask afterMoves =
-        P::Or(P::Always(in.lastInner), P::Differs(after, P::Load(in.after2 + k)));
+    const typename P::Mask beforeMoves = P::Moves(in.firstInner, before, in.before2 + k);
+    const typename P::Mask afterMoves = P::Moves(in.lastInner, after, in.after2 + k);
     const typename P::Mask flat = P::IsZero(P::Load(in.high + k));
     PairChoice<Lanes> c;
     c.flat = flat;
@@ -210,12 +213,15 @@ void InnerPairsChosen(const InnerStretch& stretch, int n, double* even, double* 
     double plainEven[kChunk] = {}, plainOdd[kChunk] = {}, smoothEven[kChunk] = {},
            smoothOdd[kChunk] = {};
     uint8_t pairs[kChunk], flats[kChunk], evens[kChunk], odds[kChunk];
-    PairChoice<OnePair> choices[kChunk];
+    bool chooseEven[kChunk], chooseOdd[kChunk], zeros[kChunk];
     for (int start = 0; start < n; start += kChunk) {
         const int count = std::min(kChunk, n - start);
         int pairCount = 0, flatCount = 0, evenCount = 0, oddCount = 0;
         for (int i = 0; i < count; ++i) {
-            const PairChoice<OnePair> c = choices[i] = ChoosePair<OnePair>(in, start + i);
+            const PairChoice<OnePair> c = ChoosePair<OnePair>(in, start + i);
+            chooseEven[i] = c.smoothEven;
+            chooseOdd[i] = c.smoothOdd;
+            zeros[i] = c.zero;
             pairs[pairCount] = uint8_t(i);
             pairCount += !c.flat;
             flats[flatCount] = uint8_t(i);
@@ -240,12 +246,11 @@ void InnerPairsChosen(const InnerStretch& stretch, int n, double* even, double* 
         for (int j = 0; j < oddCount; ++j)
             smoothOdd[odds[j]] = X::Smoothed(low[odds[j]], in.after[start + odds[j]]);
         for (int i = 0; i < count; ++i) {
-            const PairChoice<OnePair>& c = choices[i];
             const int k = start + i;
             (Interleaved ? even[2 * k] : even[k]) =
-                Output<OnePair>(c.smoothEven, c.zero, low[i], smoothEven[i], plainEven[i]);
+                Output<OnePair>(chooseEven[i], zeros[i], low[i], smoothEven[i], plainEven[i]);
             (Interleaved ? even[2 * k + 1] : odd[k]) =
-                Output<OnePair>(c.smoothOdd, c.zero, low[i], smoothOdd[i], plainOdd[i]);
+                Output<OnePair>(chooseOdd[i], zeros[i], low[i], smoothOdd[i], plainOdd[i]);
         }
     }
 }
