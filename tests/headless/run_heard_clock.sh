@@ -12,6 +12,7 @@
 # server that buffers more). With OSTREL_HEARD_CLOCK_KEEP set to a folder, the recording, its
 # stamps, the trace and the per-frame table stay there.
 # usage: run_heard_clock.sh PROGRAM FOLDER RECORDER ANALYSER [--move-at MS] [--with FILE]
+#   [--tolerance MS] (default 5)
 #        [NAME=VALUE...]
 set -u
 program=$(realpath "$1")
@@ -24,12 +25,13 @@ while [ $# -gt 0 ]; do
     case $1 in
     --move-at) move_at=$2 ;;
     --with) launcher=$(realpath "$2") ;;
+    --tolerance) tolerance=$2 ;;
     *) break ;;
     esac
     shift 2
 done
 play_ms=15000  # how much of the presentation is played
-tolerance_ms=5
+tolerance_ms=${tolerance:-5}
 here=$(dirname "$(realpath "$0")")
 . "$here/xvfb.sh"
 . "$here/sound_server.sh"

@@ -106,7 +106,8 @@ sleep $((5 - (SECONDS - shown)))
 expect_picture 5
 streams=$(sink_inputs)
 echo "streams on the sound server (index, client): ${streams//$'\n'/; }"
-grep -q ' ostrel.exe$' <<<"$streams" || fail "ostrel.exe has no stream on the sound server"
+# Wine names the client after the program file's version information (its product name).
+grep -q ' Ostrel$' <<<"$streams" || fail "ostrel.exe has no stream on the sound server"
 sleep $((20 - (SECONDS - shown)))
 expect_picture 20
 escape_ends "$window" "$pid" || fail "Escape did not end it cleanly"
