@@ -62,7 +62,7 @@ sanitizer_tests() {
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
         ./tests/ostrel_tests --gtest_brief=1) || status=1
     # The tools' own tests with the tools built with the sanitizers, on the main build's data/.
-    bash tests/zrk/run_zrk_tool.sh build-asan/zrk || status=1
+    bash tests/zrk/run_zrk_tool.sh build-asan/tools/zrk || status=1
     (export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 &&
         bash tests/capture/capture_test.sh "$PWD/build-asan/ostrel-capture" "$PWD/build") ||
         status=1
