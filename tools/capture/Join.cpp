@@ -1,6 +1,7 @@
 #include "capture/Join.h"
 
 #include "capture/SafeOutput.h"
+#include "capture/Spawn.h"
 #include "capture/StopSignal.h"
 
 #include <algorithm>
@@ -12,11 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -32,33 +30,13 @@ struct Part {
 // Runs a program (no shell, its own process group) and collects its standard output; a stop
 // signal ends it. Returns its exit status, or -1.
 int Run(const std::vector<std::string>& args, std::string* output) {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return -1;
-    std::vector<char*> argv;
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
     pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, args[0].c_str(), &actions, &attr, argv.data(), environ);
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (spawned != 0) {
-        close(fds[0]);
+    int fd = -1;
+    if (SpawnPiped(args, STDOUT_FILENO, pid, fd) != 0)
         return -1;
-    }
     char buffer[4096];
     for (;;) {
-        const ssize_t got = read(fds[0], buffer, sizeof buffer);
+        const ssize_t got = read(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR && StopSignal() == 0)
             continue;
         if (got <= 0)
@@ -66,7 +44,7 @@ int Run(const std::vector<std::string>& args, std::string* output) {
         if (output)
             output->append(buffer, static_cast<size_t>(got));
     }
-    close(fds[0]);
+    close(fd);
     int status = 0;
     for (;;) {
         const pid_t done = waitpid(pid, &status, WNOHANG);

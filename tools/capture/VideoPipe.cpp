@@ -1,13 +1,12 @@
 #include "capture/VideoPipe.h"
 
+#include "capture/Spawn.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -124,46 +123,12 @@ std::vector<std::string> FfmpegArguments(const VideoFormat& f, const std::string
 }
 
 bool VideoPipe::Open(const std::vector<std::string>& args, std::string& error) {
-    int fds[2];
-    if (pipe(fds) != 0) {
-        error = std::string("cannot create a pipe: ") + std::strerror(errno);
-        return false;
-    }
-    std::vector<char*> argv;
-    for (const std::string& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[1]);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t defaults, none;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGTERM);
-    sigaddset(&defaults, SIGPIPE);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF |
-                                        POSIX_SPAWN_SETSIGMASK);
-    const int spawned = posix_spawnp(&pid, "ffmpeg", &actions, &attr, argv.data(), environ);
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[0]);
-    if (spawned != 0) {
-        close(fds[1]);
-        pid = -1;
-        error = spawned == ENOENT ? "ffmpeg not found: install the ffmpeg package"
-                                  : std::string("cannot start ffmpeg: ") + std::strerror(spawned);
-        return false;
-    }
-    fd = fds[1];
-    return true;
+    const int spawned = SpawnPiped(args, STDIN_FILENO, pid, fd);
+    if (spawned == 0)
+        return true;
+    error = spawned == ENOENT ? "ffmpeg not found: install the ffmpeg package"
+                              : std::string("cannot start ffmpeg: ") + std::strerror(spawned);
+    return false;
 }
 
 bool VideoPipe::Write(const uint8_t* rgb, size_t bytes, std::string& error) {
