@@ -28,6 +28,28 @@ std::vector<SoundStream*> openStreams;
 SoundStream* playingStream = nullptr;
 SoundClock* installedClock = nullptr;
 
+const char* const errorTexts[] = {
+    "No errors",
+    "Cannot call this command after FSOUND_Init.  Call FSOUND_Close first",
+    "This command failed because FSOUND_Init was not called",
+    "Error initializing output device",
+    "The output device is already in use and cannot be reused",
+    "Playing the sound failed",
+    "Soundcard does not support the features needed for this soundsystem (16bit stereo output)",
+    "Error setting cooperative level for hardware",
+    "Error creating hardware sound buffer",
+    "File not found",
+    "Unknown file format",
+    "Error loading file",
+    "Not enough memory or resources",
+    "The version number of this file format is not supported",
+    "An invalid parameter was passed to this function",
+    "Tried to use an EAX command on a non EAX enabled channel or output",
+    "Failed to allocate a new channel",
+    "Recording is not supported on this machine",
+    "Required Mediaplayer codec is not installed",
+};
+
 template <typename T> T Fail(int32_t code, T result) {
     lastError = code;
     return result;
@@ -56,6 +78,13 @@ void DeleteStream(SoundStream* stream) {
 }
 
 } // namespace
+
+const char* SoundErrorText(int32_t code) {
+    const auto count = static_cast<int32_t>(sizeof errorTexts / sizeof errorTexts[0]);
+    if (code < 0 || code >= count)
+        return "Unknown error";
+    return errorTexts[code];
+}
 
 bool SoundSetOutput(int32_t newOutput) {
     if (initialised)
@@ -173,6 +202,10 @@ void SoundClose() {
 
 int32_t SoundGetError() {
     return lastError;
+}
+
+const char* SoundOutputProblem() {
+    return SoundBackEndProblem();
 }
 
 void SetSoundClock(SoundClock* newClock) {

@@ -9,6 +9,9 @@ enum SoundOutput : int32_t {
     SoundOutputDevice = 1, // audible: the platform's audio output (sound server, SDL, Web Audio)
 };
 
+// The rate start-up opens the output at; an output keeps the rate it was opened with.
+constexpr int32_t soundMixRate = 44100;
+
 enum SoundErrorCode : int32_t {
     SoundErrorNone = 0,
     SoundErrorAlreadyInitialized = 1,
@@ -22,6 +25,9 @@ enum SoundErrorCode : int32_t {
     SoundErrorParameter = 14,
     SoundErrorChannel = 16,
 };
+
+// The fixed text of a code, as the start-up's report shows it; "Unknown error" for others.
+const char* SoundErrorText(int32_t code);
 
 struct SoundStream;
 
@@ -45,6 +51,10 @@ bool SoundStreamEnded(SoundStream* stream);
 bool SoundStreamClose(SoundStream* stream);
 void SoundClose();
 int32_t SoundGetError();
+// After a failed SoundInit: why the output could not be had, when there is more to say than the
+// code (an output named in OSTREL_AUDIO that this system lacks, or that did not open); else
+// nullptr.
+const char* SoundOutputProblem();
 
 // Test and capture seam: when a clock is installed, SoundStreamGetTime and SoundStreamEnded
 // read it instead of the real playback position.
@@ -59,3 +69,12 @@ void SetSoundClock(SoundClock* clock); // nullptr restores the real position
 
 // Sleeps about this long in the position's time: real time, or the installed clock's Sleep.
 void SoundSleep(int32_t milliseconds);
+
+// The playing stream as a clock, as the frame loops read it: its position (or the installed
+// clock's), its end, and sleeping in its time.
+struct StreamClock : SoundClock {
+    SoundStream* stream = nullptr;
+    int32_t Position() override { return SoundStreamGetTime(stream); }
+    bool Ended() override { return SoundStreamEnded(stream); }
+    void Sleep(int32_t milliseconds) override { SoundSleep(milliseconds); }
+};

@@ -20,3 +20,5 @@ int32_t SoundBackEndHeardMs(SoundTrack* track, bool& ended);
 // Stops the track first if it is playing.
 void SoundBackEndDeleteTrack(SoundTrack* track);
 void SoundBackEndSleep(int32_t milliseconds);
+// Why the last SoundBackEndOpen failed, when it can say more than the code; else nullptr.
+const char* SoundBackEndProblem();

@@ -1,6 +1,7 @@
-// The desktop's sound back end: the music decoded ahead (SoundDecodeAhead), played on the first
-// of the system's outputs that opens (SoundDevice), or silent on the monotonic clock. An output
-// that fails during playback leaves the position going on silently from where it was heard.
+// The desktop's sound back end: the music decoded ahead (SoundDecodeAhead), played on the output
+// OSTREL_AUDIO names, or else on the first of the system's outputs that opens (SoundDevice), or
+// silent on the monotonic clock. An output that fails during playback leaves the position going
+// on silently from where it was heard.
 #include "platform/Sound.h"
 #include "platform/SoundBackEnd.h"
 #include "platform/SoundDecodeAhead.h"
@@ -9,8 +10,8 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
+#include <string>
 
 struct SoundTrack {
     SoundDecodeAhead* decoder = nullptr;
@@ -21,7 +22,7 @@ struct SoundTrack {
 namespace {
 
 int32_t output = SoundOutputDevice;
-int32_t mixRate = 44100;
+int32_t mixRate = soundMixRate;
 const SoundDevice* device = nullptr; // the open output
 SoundTrack* deviceTrack = nullptr;
 
@@ -29,16 +30,45 @@ int64_t NsOf(int64_t frames) {
     return frames * 1000000 / mixRate * 1000;
 }
 
-// SDL_AUDIODRIVER or a device number names SDL's drivers and devices: whoever gave them (a
-// user, a test asking for the dummy driver) chose SDL's output.
-bool SdlChosen(int32_t driver) {
-    return driver != 0 || std::getenv("SDL_AUDIODRIVER") != nullptr;
+std::string problem; // why the output asked for by name did not open
+
+// The outputs' names as OSTREL_AUDIO takes them.
+std::string OutputNames() {
+    std::string names;
+    for (int32_t i = 0; i < soundDeviceCount; ++i)
+        names += std::string(soundDevices[i]->key) + ", ";
+    return names + "none";
 }
 
-bool OpenDevice(int32_t driver) {
+// OSTREL_AUDIO names one output, and only that one is tried; "none" is the silent clock.
+bool OpenNamed(const std::string& name, int32_t driver) {
+    if (name == "none")
+        return true;
     for (int32_t i = 0; i < soundDeviceCount; ++i) {
         const SoundDevice* candidate = soundDevices[i];
-        if (candidate != &soundSdl && SdlChosen(driver))
+        if (name != candidate->key)
+            continue;
+        if (candidate->open(driver, mixRate)) {
+            device = candidate;
+            return true;
+        }
+        problem = "OSTREL_AUDIO=" + name + ": the " + candidate->name + " output did not open";
+        return false;
+    }
+    problem = "OSTREL_AUDIO=" + name + ": not an output of this system (" + OutputNames() + ")";
+    return false;
+}
+
+// Unnamed, the system's outputs are tried best first. A device number names one of SDL's
+// devices, so only SDL's output can take it.
+bool OpenDevice(int32_t driver) {
+    problem.clear();
+    const char* named = std::getenv("OSTREL_AUDIO");
+    if (named && *named)
+        return OpenNamed(named, driver);
+    for (int32_t i = 0; i < soundDeviceCount; ++i) {
+        const SoundDevice* candidate = soundDevices[i];
+        if (candidate != &soundSdl && driver != 0)
             continue;
         if (candidate->open(driver, mixRate)) {
             device = candidate;
@@ -56,7 +86,7 @@ void PlaySilently(SoundTrack* track, int64_t frame, int64_t atNs) {
 
 int64_t SilentHeardFrames(const SoundTrack* track, bool& ended) {
     const int64_t length = SoundDecodeAheadLength(track->decoder);
-    const int64_t frames = std::min(length, SoundFramesIn(SoundNowNs() - track->startNs, mixRate));
+    const int64_t frames = std::min(length, SoundFramesIn(MonotonicNs() - track->startNs, mixRate));
     ended = frames == length;
     return frames;
 }
@@ -71,7 +101,7 @@ int64_t DeviceHeardFrames(SoundTrack* track, bool& ended) {
     if (frames >= 0) {
         if (frames >= lastDeviceFrames) {
             lastDeviceFrames = frames;
-            lastDeviceNs = SoundNowNs();
+            lastDeviceNs = MonotonicNs();
         }
         return frames;
     }
@@ -111,17 +141,17 @@ int32_t SoundBackEndOpenTrack(const char* path, SoundTrack*& track) {
 
 void SoundBackEndPlay(SoundTrack* track) {
     if (!device) {
-        PlaySilently(track, 0, SoundNowNs());
+        PlaySilently(track, 0, MonotonicNs());
         return;
     }
     SoundDecodeAheadStart(track->decoder);
     lastDeviceFrames = 0;
-    lastDeviceNs = SoundNowNs();
+    lastDeviceNs = MonotonicNs();
     track->onDevice = device->play(track->decoder);
     if (track->onDevice)
         deviceTrack = track;
     else
-        PlaySilently(track, 0, SoundNowNs());
+        PlaySilently(track, 0, MonotonicNs());
 }
 
 int32_t SoundBackEndHeardMs(SoundTrack* track, bool& ended) {
@@ -138,6 +168,10 @@ void SoundBackEndDeleteTrack(SoundTrack* track) {
     }
     SoundDecodeAheadClose(track->decoder);
     delete track;
+}
+
+const char* SoundBackEndProblem() {
+    return problem.empty() ? nullptr : problem.c_str();
 }
 
 void SoundBackEndSleep(int32_t milliseconds) {

@@ -3,18 +3,12 @@
 // Which outputs a build has, and in which order they are tried, is the system's own list.
 #pragma once
 
+#include "platform/MonotonicClock.h"
+
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 
 struct SoundDecodeAhead;
-
-// The monotonic clock the outputs time their buffers by, in ns.
-inline int64_t SoundNowNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // The frames played at `rate` in `ns` (none for a negative span). In microseconds, so that the
 // product cannot overflow however long the program runs.
@@ -24,6 +18,7 @@ inline int64_t SoundFramesIn(int64_t ns, int32_t rate) {
 
 struct SoundDevice {
     const char* name;
+    const char* key; // its name in OSTREL_AUDIO
     // Opens the output at the mix rate; false when it cannot be had. Driver 0 is the default.
     bool (*open)(int32_t driver, int32_t mixRate);
     // Closes it; only after open succeeded, and with no track playing.

@@ -5,13 +5,13 @@
 // underrun, at the end) only as far as what it has taken. The server reports on its own
 // schedule, and is asked again whenever the stream underruns, starts, moves to another output
 // or has its sink suspended: each of these changes what is heard.
+#include "platform/Sound.h"
 #include "platform/SoundDecodeAhead.h"
 #include "platform/SoundDevice.h"
 
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
-#include <chrono>
 
 namespace {
 
@@ -23,7 +23,7 @@ constexpr pa_usec_t starvedRetry = 10 * PA_USEC_PER_MSEC;
 // A report older than this (or from the future) says the wall clock was set meanwhile.
 constexpr int64_t reportAgeLimitUs = 500000;
 
-int32_t mixRate = 44100;
+int32_t mixRate = soundMixRate;
 pa_threaded_mainloop* loop = nullptr;
 pa_context* context = nullptr;
 
@@ -46,12 +46,6 @@ struct Report {
     int64_t arrivedUs = 0;
 };
 Report report;
-
-int64_t NowUs() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 void Signal() {
     pa_threaded_mainloop_signal(loop, 0);
@@ -139,7 +133,7 @@ void OnReport(pa_stream* s, void*) {
     report.takenFrames = int64_t(taken / soundBytesPerFrame);
     const int64_t age = ageUs >= 0 && ageUs < reportAgeLimitUs ? ageUs : 0;
     report.heardUs = std::max<int64_t>(0, takenUs - int64_t(info->sink_usec) + age);
-    report.arrivedUs = NowUs();
+    report.arrivedUs = MonotonicUs();
     report.valid = true;
 }
 
@@ -263,7 +257,7 @@ int64_t PulseHeardFrames(bool& ended) {
     if (!failed && stream) {
         frames = 0;
         if (report.valid) {
-            const int64_t us = report.heardUs + NowUs() - report.arrivedUs;
+            const int64_t us = report.heardUs + MonotonicUs() - report.arrivedUs;
             frames = std::min(framesWritten, us * mixRate / int64_t(PA_USEC_PER_SEC));
             if (!report.playing)
                 frames = std::min(frames, report.takenFrames);
@@ -276,5 +270,5 @@ int64_t PulseHeardFrames(bool& ended) {
 
 } // namespace
 
-const SoundDevice soundPulse = {"PulseAudio", PulseOpen, PulseClose,
+const SoundDevice soundPulse = {"PulseAudio", "pulse",   PulseOpen,       PulseClose,
                                 PulsePlay,    PulseStop, PulseHeardFrames};

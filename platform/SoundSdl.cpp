@@ -2,6 +2,7 @@
 // callback copies decoded frames into the device buffer. SDL hands a buffer to the device when
 // the device has room for one more, so the one before it still waits there: a buffer counts as
 // heard only from when that one has played.
+#include "platform/Sound.h"
 #include "platform/SoundDecodeAhead.h"
 #include "platform/SoundDevice.h"
 
@@ -9,14 +10,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstring>
 
 namespace {
 
 constexpr int32_t deviceBufferFrames = 1024;
 
-int32_t mixRate = 44100;
+int32_t mixRate = soundMixRate;
 int64_t slotFrames = deviceBufferFrames; // one device buffer's worth of time
 SDL_AudioDeviceID device = 0;
 
@@ -72,7 +72,7 @@ void FillDevice(void*, Uint8* out, int length) {
         got = SoundDecodeAheadRead(source, out, capacity, finished);
     std::memset(out + got * soundBytesPerFrame, 0,
                 size_t(length) - size_t(got) * soundBytesPerFrame);
-    PublishHanded({framesHanded, got, lastBufferFrames, SoundNowNs(), finished});
+    PublishHanded({framesHanded, got, lastBufferFrames, MonotonicNs(), finished});
     framesHanded += got;
     lastBufferFrames = got;
 }
@@ -85,7 +85,7 @@ int64_t SdlHeardFrames(bool& ended) {
     ended = false;
     if (s.handedNs == 0)
         return 0;
-    const int64_t elapsed = SoundFramesIn(SoundNowNs() - s.handedNs, mixRate);
+    const int64_t elapsed = SoundFramesIn(MonotonicNs() - s.handedNs, mixRate);
     const int64_t heard =
         elapsed < slotFrames ? s.startFrame - s.previousFrames + std::min(s.previousFrames, elapsed)
                              : s.startFrame + std::min(s.bufferFrames, elapsed - slotFrames);
@@ -143,4 +143,4 @@ void SdlStop() {
 
 } // namespace
 
-const SoundDevice soundSdl = {"SDL", SdlOpen, SdlClose, SdlPlay, SdlStop, SdlHeardFrames};
+const SoundDevice soundSdl = {"SDL", "sdl", SdlOpen, SdlClose, SdlPlay, SdlStop, SdlHeardFrames};

@@ -7,6 +7,7 @@
 // read as it is, such a clock runs up to a period ahead, and jumps. Between steps the position is
 // carried on at the mix rate from when the step was seen, and what a step counts beyond the time
 // since Start is taken off: nothing can have been heard before the engine started.
+#include "platform/Sound.h"
 #include "platform/SoundDecodeAhead.h"
 #include "platform/SoundDevice.h"
 
@@ -25,7 +26,7 @@ namespace {
 constexpr REFERENCE_TIME bufferDuration = 2000000; // 200 ms, in 100 ns units
 constexpr DWORD wakeLimitMs = 100;                 // checks for a stop even without the event
 
-int32_t mixRate = 44100;
+int32_t mixRate = soundMixRate;
 bool comStarted = false; // ours to end
 IAudioClient* client = nullptr;
 IAudioRenderClient* render = nullptr;
@@ -64,7 +65,7 @@ int64_t PositionFrames() {
 // Called when the event wakes the render thread: notes a step of the clock.
 void NoteStep() {
     const int64_t frames = PositionFrames();
-    const int64_t now = SoundNowNs();
+    const int64_t now = MonotonicNs();
     std::lock_guard<std::mutex> hold(stepLock);
     if (frames < 0 || frames == stepFrames)
         return;
@@ -211,7 +212,7 @@ bool WasapiPlay(SoundDecodeAhead* decoder) {
     FillEngine();
     {
         std::lock_guard<std::mutex> hold(stepLock);
-        startNs = stepNs = SoundNowNs();
+        startNs = stepNs = MonotonicNs();
         stepFrames = aheadFrames = 0;
     }
     if (failed || FAILED(client->Start()))
@@ -246,7 +247,7 @@ int64_t WasapiHeardFrames(bool& ended) {
         std::lock_guard<std::mutex> hold(stepLock);
         // A position the render thread has not seen yet is the newest there is.
         if (position == stepFrames)
-            heard += std::min(periodFrames, SoundFramesIn(SoundNowNs() - stepNs, mixRate));
+            heard += std::min(periodFrames, SoundFramesIn(MonotonicNs() - stepNs, mixRate));
         heard -= aheadFrames;
     }
     return std::clamp<int64_t>(heard, 0, written);
@@ -254,5 +255,5 @@ int64_t WasapiHeardFrames(bool& ended) {
 
 } // namespace
 
-const SoundDevice soundWasapi = {"WASAPI",   WasapiOpen, WasapiClose,
+const SoundDevice soundWasapi = {"WASAPI",   "wasapi",   WasapiOpen,       WasapiClose,
                                  WasapiPlay, WasapiStop, WasapiHeardFrames};

@@ -375,6 +375,11 @@ void SoundBackEndDeleteTrack(SoundTrack* track) {
     delete track;
 }
 
+// The browser has one output, Web Audio.
+const char* SoundBackEndProblem() {
+    return nullptr;
+}
+
 void SoundBackEndSleep(int32_t milliseconds) {
     emscripten_sleep(static_cast<unsigned>(milliseconds));
 }
@@ -387,7 +392,7 @@ bool SoundPaused() {
     return OstrelPaused();
 }
 
-void SoundDecodeAhead(const char* path) {
+void SoundStartDecoding(const char* path) {
     std::vector<uint8_t> bytes;
     if (ReadWholeFile(path, bytes) && !bytes.empty())
         StartDecodes(path, bytes, HeaderLengthMs(bytes));

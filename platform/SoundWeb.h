@@ -8,7 +8,7 @@ void SoundStartOnClick(const char* elementId, const char* checkBoxId);
 
 // Starts decoding the file for the audio output the click made, so that opening it later waits
 // less; without that output it does nothing.
-void SoundDecodeAhead(const char* path);
+void SoundStartDecoding(const char* path);
 
 // True while the playing track's clock stands because the page is hidden or its sound was
 // suspended or interrupted; the position moves again from the same sample once it is false.

@@ -58,8 +58,7 @@ sanitizer_tests() {
         -DOSTREL_FUZZERS=OFF -DOSTREL_TEST_DATA_FOLDER="$PWD/build" >/dev/null &&
         cmake --build build-asan -j"$(nproc)" --target ostrel_tests zrk ostrel-capture || return 1
     local status=0
-    (cd build-asan && OSTREL_QUIET_BOXES=1 SDL_AUDIODRIVER=dummy \
-        ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
         ./tests/ostrel_tests --gtest_brief=1) || status=1
     # The tools' own tests with the tools built with the sanitizers, on the main build's data/.
     bash tests/zrk/run_zrk_tool.sh build-asan/tools/zrk || status=1

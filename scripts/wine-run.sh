@@ -6,7 +6,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 export WINEPREFIX="${WINEPREFIX:-$here/build-win/wineprefix}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
-export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+export OSTREL_AUDIO="${OSTREL_AUDIO:-sdl}" SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 WINE64=/usr/lib/wine/wine64
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     mkdir -p "$WINEPREFIX"

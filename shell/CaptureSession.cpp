@@ -9,10 +9,15 @@ int32_t CaptureSession::FrameTime(int64_t n) const {
     return static_cast<int32_t>(n * framePacing);
 }
 
+void CaptureSession::RunFrames(SoundClock&) {
+    Begin();
+    RunFrameLoop(clock);
+    End();
+}
+
 void CaptureSession::Begin() {
     frame = 0;
     clock.position = FrameTime(0);
-    SetSoundClock(&clock);
     frameObserver = this;
     PrepareFrame();
 }
@@ -20,7 +25,6 @@ void CaptureSession::Begin() {
 void CaptureSession::End() {
     EndNullDrawing();
     frameObserver = nullptr;
-    SetSoundClock(nullptr);
 }
 
 std::vector<uint8_t> CaptureSession::ReadFrame() const {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-struct CaptureSession : FrameObserver {
+struct CaptureSession : FrameObserver, FrameRunner {
     // Frames played from 0, drawn or muted.
     int64_t frame = 0;
 
@@ -25,10 +25,9 @@ struct CaptureSession : FrameObserver {
     // Drawing resumes after muted frames.
     virtual void Unmuted() {}
 
-    // Installs the clock and the observer, ready for the frame loop's first frame.
-    void Begin();
-    // Removes them and puts the real drawing back.
-    void End();
+    // Plays from the first frame until the loop ends, on the session's own clock: the music's
+    // position is not read.
+    void RunFrames(SoundClock& music) override;
     // The drawn frame as RGB bytes, top row first; call from Drawn.
     std::vector<uint8_t> ReadFrame() const;
 
@@ -42,6 +41,10 @@ struct CaptureSession : FrameObserver {
     };
     VirtualClock clock;
 
+    // Installs the observer, ready for the frame loop's first frame.
+    void Begin();
+    // Removes it and puts the real drawing back.
+    void End();
     // Mutes or unmutes drawing for the frame at the clock's position.
     void PrepareFrame();
 };

@@ -1,6 +1,5 @@
 #include "shell/CaptureWeb.h"
 
-#include "dialog/Settings.h"
 #include "engine/DisplayWeb.h"
 #include "engine/Fatal.h"
 #include "engine/mvx_WinAPI.h"
@@ -57,10 +56,14 @@ struct Capture : CaptureSession {
     std::vector<uint8_t> rgb;
 
     bool Draws(int32_t t) const override { return t >= time; }
+    int32_t width = 0, height = 0;
+
     void Drawn(int32_t) override {
         if (!rgb.empty())
             return;
         rgb = ReadFrame();
+        width = displayWidth;
+        height = displayHeight;
         SendDestroy();
     }
 };
@@ -86,25 +89,15 @@ bool CaptureRequested(std::string& error) {
 }
 
 void RunCapture() {
-    SetDefaultSettings();
-    screenWidth = options.width;
-    screenHeight = options.height;
-    fullscreen = false;
-    musicEnabled = false;
     SetSwapPacing(SwapPacing::NowAndThen);
-    StartUpAfterDialog();
     Capture capture;
     capture.time = options.times[0];
-    // The capture tool's own loop: on the virtual clock every frame is due at once.
-    capture.Begin();
-    RunFrameLoop();
-    capture.End();
-    Shutdown();
+    Present(CaptureSettings(options.width, options.height), capture);
     if (capture.rgb.empty())
         ShowMessageBox("Capture",
                        ("no frame at or after " + std::to_string(capture.time) +
                         " ms: the presentation ends at " + std::to_string(presentationEnd) + " ms")
                            .c_str());
     else
-        OstrelPublishFrame(capture.rgb.data(), displayWidth, displayHeight);
+        OstrelPublishFrame(capture.rgb.data(), capture.width, capture.height);
 }

@@ -3,7 +3,9 @@
 // line it up with what was heard at that moment.
 #pragma once
 
+#include "platform/Sound.h"
+
 #include <cstdint>
 
-// The frame's position from `readPosition`, traced when tracing is on.
-int32_t ReadFrameClock(int32_t (*readPosition)());
+// The frame's position read from `music`, traced when tracing is on.
+int32_t ReadFrameClock(SoundClock& music);

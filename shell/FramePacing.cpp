@@ -1,9 +1,6 @@
 #include "shell/FramePacing.h"
 
-#include "platform/Sound.h"
-#include "shell/Program.h"
-
-#include <chrono>
+#include "platform/MonotonicClock.h"
 
 bool NextFrameDue(int32_t lastFrameTime, int32_t position) {
     return position >= lastFrameTime + framePacing;
@@ -22,19 +19,13 @@ bool PositionMoves(StallWatch& watch, int32_t position, double nowMs, double lim
     return nowMs - watch.lastMoveMs <= limitMs;
 }
 
-bool AwaitFrameAfter(int32_t t, int32_t lastRead, double stallLimitMs) {
+bool AwaitFrameAfter(SoundClock& music, int32_t t, int32_t lastRead, double stallLimitMs) {
     StallWatch watch = WatchForStall(lastRead, MonotonicMs());
     while (!NextFrameDue(t, watch.lastPosition)) {
-        if (SoundStreamEnded(soundStream))
+        if (music.Ended())
             return false;
-        if (!PositionMoves(watch, SoundStreamGetTime(soundStream), MonotonicMs(), stallLimitMs))
+        if (!PositionMoves(watch, music.Position(), MonotonicMs(), stallLimitMs))
             return false;
     }
     return true;
-}
-
-double MonotonicMs() {
-    return std::chrono::duration<double, std::milli>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
 }

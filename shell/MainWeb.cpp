@@ -1,9 +1,6 @@
-// The page's program: the desktop's start-up and shutdown around the browser's frame loop,
-// or the capture mode when the address asks for it.
-#include "dialog/ConfigDialog.h"
-#include "dialog/Settings.h"
+// The page's program: the presentation with the browser's frame loop, or the capture mode when
+// the address asks for it.
 #include "engine/Fatal.h"
-#include "platform/SoundWeb.h"
 #include "shell/CaptureWeb.h"
 #include "shell/Program.h"
 #include "shell/ProgramFolder.h"
@@ -23,15 +20,8 @@ int main() {
     if (capture) {
         RunCapture();
     } else {
-        SetDefaultSettings();
-        if (ShowConfigDialog() == -1)
-            ReportFatal("Startup Dialog", "Can`t create startup dialog");
-        // The browser decodes the music beside the loading of the pictures.
-        if (musicEnabled)
-            SoundDecodeAhead(MusicPath().c_str());
-        StartUpAfterDialog();
-        RunWebFrameLoop();
-        Shutdown();
+        WebFrames frames;
+        Present(AskSettings(), frames);
     }
     // The page shows that the presentation ended once the program has.
     EndProgram(0);

@@ -8,47 +8,22 @@
 #include "engine/mvx_WinAPI.h"
 #include "platform/DataPath.h"
 #include "platform/GlApi.h"
-#include "platform/Sound.h"
 #include "platform/Startup.h"
-#include "shell/FramePacing.h"
 #include "shell/ClockTrace.h"
 #include "shell/Resources.h"
 #include "timeline/Schedule.h"
 #include "timeline/Timeline.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-SoundStream* soundStream = nullptr;
-int32_t soundChannel = 0;
 FrameObserver* frameObserver = nullptr;
 
 namespace {
 
-const char* const soundErrorTexts[] = {
-    "No errors",
-    "Cannot call this command after FSOUND_Init.  Call FSOUND_Close first",
-    "This command failed because FSOUND_Init was not called",
-    "Error initializing output device",
-    "The output device is already in use and cannot be reused",
-    "Playing the sound failed",
-    "Soundcard does not support the features needed for this soundsystem (16bit stereo output)",
-    "Error setting cooperative level for hardware",
-    "Error creating hardware sound buffer",
-    "File not found",
-    "Unknown file format",
-    "Error loading file",
-    "Not enough memory or resources",
-    "The version number of this file format is not supported",
-    "An invalid parameter was passed to this function",
-    "Tried to use an EAX command on a non EAX enabled channel or output",
-    "Failed to allocate a new channel",
-    "Recording is not supported on this machine",
-    "Required Mediaplayer codec is not installed",
-};
+SoundStream* soundStream = nullptr;
 
 [[noreturn]] void SoundFatal(const char* detail = nullptr) {
     ReportFatal("FMOD", SoundErrorText(SoundGetError()), detail);
@@ -67,15 +42,15 @@ const char* const soundErrorTexts[] = {
 
 // Waits until the next frame is due. Sleeps until about 1 ms before that, so no core is held
 // for the whole presentation, then polls the position. A stream that has ended, or whose
-// position has stood still for `stallLimit`, will not get there: the presentation then ends
+// position has stood still for `stallLimitMs`, will not get there: the presentation then ends
 // after this frame.
-void WaitForNextFrame(int32_t t, std::chrono::milliseconds stallLimit) {
-    const int32_t last = SoundStreamGetTime(soundStream);
+void WaitForNextFrame(SoundClock& music, int32_t t, double stallLimitMs) {
+    const int32_t last = music.Position();
     // Never longer than one frame's pacing: a failed read gives -1.
     const int32_t ahead = std::min(t + framePacing - last, framePacing);
     if (ahead > 1)
-        SoundSleep(ahead - 1);
-    if (!AwaitFrameAfter(t, last, static_cast<double>(stallLimit.count())))
+        music.Sleep(ahead - 1);
+    if (!AwaitFrameAfter(music, t, last, stallLimitMs))
         SendDestroy();
 }
 
@@ -89,22 +64,54 @@ void TraceSettings() {
     std::fflush(stderr);
 }
 
-} // namespace
-
-const char* SoundErrorText(int32_t code) {
-    const auto count = static_cast<int32_t>(sizeof soundErrorTexts / sizeof soundErrorTexts[0]);
-    if (code < 0 || code >= count)
-        return "Unknown error";
-    return soundErrorTexts[code];
+// The settings are the globals the display, the loading and the sound read.
+void ApplySettings(const PlaySettings& settings) {
+    screenWidth = settings.width;
+    screenHeight = settings.height;
+    colorDepth = settings.depth;
+    fullscreen = settings.fullscreen;
+    musicEnabled = settings.music;
 }
+
+PlaySettings CurrentSettings() {
+    return {screenWidth, screenHeight, colorDepth, fullscreen, musicEnabled};
+}
+
+void Shutdown() {
+    SoundStreamClose(soundStream);
+    soundStream = nullptr;
+    SoundClose();
+    ReleaseResources();
+    CloseDisplay();
+    StopPlatform();
+}
+
+} // namespace
 
 std::string MusicPath() {
     return DataPath("velmorath.mp3");
 }
 
-int32_t RunOneFrame() {
+PlaySettings AskSettings() {
+    SetDefaultSettings();
+    if (ShowConfigDialog() == -1)
+        ReportFatal("Startup Dialog", "Can`t create startup dialog");
+    return CurrentSettings();
+}
+
+PlaySettings CaptureSettings(int32_t width, int32_t height) {
+    SetDefaultSettings();
+    PlaySettings settings = CurrentSettings();
+    settings.width = width;
+    settings.height = height;
+    settings.fullscreen = false;
+    settings.music = false;
+    return settings;
+}
+
+int32_t RunOneFrame(SoundClock& music) {
     PumpOneMessage();
-    const int32_t t = ReadFrameClock([] { return SoundStreamGetTime(soundStream); });
+    const int32_t t = ReadFrameClock(music);
     RunFrameAt(t, true);
     return t;
 }
@@ -133,14 +140,13 @@ void BindPlatform() {
 void StartSound() {
     SoundSetOutput(musicEnabled ? SoundOutputDevice : SoundOutputNone);
     SoundSetDriver(0);
-    if (!SoundInit(44100, 16, 0))
-        SoundFatal();
+    if (!SoundInit(soundMixRate, 16, 0))
+        SoundFatal(SoundOutputProblem());
     SoundStreamSetBufferSize(800);
     soundStream = SoundStreamOpenFile(MusicPath().c_str(), 43, 0);
     if (!soundStream)
         MusicFileFatal();
-    soundChannel = SoundStreamPlay(-1, soundStream);
-    if (soundChannel < 0)
+    if (SoundStreamPlay(-1, soundStream) < 0)
         SoundFatal();
 }
 
@@ -153,23 +159,20 @@ void PrepareFirstFrame() {
     InitTiles();
 }
 
-void RunFrameLoop(std::chrono::milliseconds stallLimit) {
+void RunFrameLoop(SoundClock& music, double stallLimitMs) {
     do {
-        const int32_t t = RunOneFrame();
-        WaitForNextFrame(t, stallLimit);
+        const int32_t t = RunOneFrame(music);
+        WaitForNextFrame(music, t, stallLimitMs);
     } while (running);
 }
 
-void Shutdown() {
-    SoundStreamClose(soundStream);
-    soundStream = nullptr;
-    SoundClose();
-    ReleaseResources();
-    CloseDisplay();
-    StopPlatform();
+void PacedFrames::RunFrames(SoundClock& music) {
+    RunFrameLoop(music);
 }
 
-void StartUpAfterDialog() {
+void Present(const PlaySettings& settings, FrameRunner& runner) {
+    ApplySettings(settings);
+    runner.Prepare(settings);
     TraceSettings();
     OpenDisplay("Ostrel", screenWidth, screenHeight, colorDepth, fullscreen);
     LoadResources();
@@ -177,15 +180,15 @@ void StartUpAfterDialog() {
     gl.glClearColor(0, 0, 0, 1);
     StartSound();
     PrepareFirstFrame();
+    StreamClock music;
+    music.stream = soundStream;
+    runner.RunFrames(music);
+    Shutdown();
 }
 
 int RunPresentation() {
     BindPlatform();
-    SetDefaultSettings();
-    if (ShowConfigDialog() == -1)
-        ReportFatal("Startup Dialog", "Can`t create startup dialog");
-    StartUpAfterDialog();
-    RunFrameLoop();
-    Shutdown();
+    PacedFrames frames;
+    Present(AskSettings(), frames);
     return 0;
 }

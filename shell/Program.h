@@ -1,23 +1,45 @@
-// Start-up, the frame loop and shutdown of the presentation.
+// Start-up, the frame loop and shutdown of the presentation: one start-up for every way it runs
+// (the desktop, the page, the capture tool and the page's capture mode), each handing it the
+// settings and the way its frames run.
 #pragma once
 
+#include "platform/Sound.h"
 #include "shell/FramePacing.h"
 
-#include <chrono>
 #include <cstdint>
 #include <string>
-
-struct SoundStream;
-
-extern SoundStream* soundStream;
-extern int32_t soundChannel;
 
 constexpr int32_t presentationEnd = 306100; // ms
 
 // The soundtrack's file.
 std::string MusicPath();
-// Fixed text for a sound error code.
-const char* SoundErrorText(int32_t code);
+
+// What a run plays with: the dialog's choices, or a capture's.
+struct PlaySettings {
+    int32_t width = 0, height = 0;
+    int32_t depth = 32; // bits per pixel
+    bool fullscreen = false;
+    bool music = false;
+};
+// The defaults, as the user left them in the start-up dialog (fatal report without one).
+PlaySettings AskSettings();
+// The defaults at the given size, in a window and silent: a capture's frames are its own.
+PlaySettings CaptureSettings(int32_t width, int32_t height);
+
+// How the frames of a run come: the desktop's paced loop, the page's step loop, a capture's
+// virtual clock.
+struct FrameRunner {
+    virtual ~FrameRunner() = default;
+    // Before the display opens (the page starts decoding the music here).
+    virtual void Prepare(const PlaySettings& settings) { (void)settings; }
+    // Runs frames until `running` is false; `music` is the playing soundtrack's position.
+    virtual void RunFrames(SoundClock& music) = 0;
+};
+
+// The desktop's runner: frames paced by the heard position (RunFrameLoop).
+struct PacedFrames : FrameRunner {
+    void RunFrames(SoundClock& music) override;
+};
 
 // Watches the frame loop (capture and measurement tools); the presentation has none.
 struct FrameObserver {
@@ -29,25 +51,27 @@ struct FrameObserver {
 };
 extern FrameObserver* frameObserver;
 
-// Start-up steps: bind the platform libraries (fatal report on failure).
+// Binds the platform libraries (fatal report on failure); before the dialog.
 void BindPlatform();
+// The presentation from the opening of the display to shutdown: the settings take effect, the
+// resources load, the music starts, the runner runs the frames, and everything is released.
+void Present(const PlaySettings& settings, FrameRunner& runner);
+
+// Steps of Present, for the tests that play parts of a run.
 // Opens the music stream and starts it playing; failures end in the "FMOD" report.
 void StartSound();
-// Steps 7 to 12 of start-up after the sound: clear colour, beat clock, stage, blending, resets.
+// Clear colour is set; beat clock, stage, blending and the effects' state as the first frame
+// needs them.
 void PrepareFirstFrame();
-// Start-up from the opening of the display to the state of the first frame (steps 4 to 12).
-void StartUpAfterDialog();
 // One frame: a window event, the position, drawing, presenting, the state for the next frames.
 // Returns the frame's time; clears `running` once the presentation is over.
-int32_t RunOneFrame();
+int32_t RunOneFrame(SoundClock& music);
 // The frame at t without the event and the position: drawing, presenting (unless `present` is
 // false), the state for the next frames.
 void RunFrameAt(int32_t t, bool present);
 // The desktop loop: runs frames until `running` is false, waiting for each to be due. A
-// position that stands still for `stallLimit` (a device that stopped) ends the presentation.
-void RunFrameLoop(std::chrono::milliseconds stallLimit = std::chrono::seconds(2));
-// Closes the sound, releases the resources and the display.
-void Shutdown();
+// position that stands still for `stallLimitMs` (a device that stopped) ends the presentation.
+void RunFrameLoop(SoundClock& music, double stallLimitMs = positionStallLimitMs);
 
-// The whole program: returns the exit code.
+// The desktop program: returns the exit code.
 int RunPresentation();

@@ -2,17 +2,15 @@
 
 #include "engine/DisplayWeb.h"
 #include "engine/mvx_WinAPI.h"
+#include "platform/MonotonicClock.h"
 #include "platform/Sound.h"
 #include "platform/SoundWeb.h"
 #include "shell/FramePacing.h"
 #include "shell/FrameSteps.h"
-#include "shell/Program.h"
 
 #include <emscripten.h>
 
 namespace {
-
-constexpr double stallLimitMs = 2000;
 
 // What the loop has done, for tests and the curious (window.ostrelStats); a test's
 // Module.ostrelFrameDrawn sees each drawn frame while its pixels are still in the canvas.
@@ -31,11 +29,17 @@ EM_JS(void, OstrelPublishSteps, (double run, double drawn, int lastDrawn, bool n
 
 } // namespace
 
-void RunWebFrameLoop() {
+// The browser decodes the music beside the loading of the pictures.
+void WebFrames::Prepare(const PlaySettings& settings) {
+    if (settings.music)
+        SoundStartDecoding(MusicPath().c_str());
+}
+
+void WebFrames::RunFrames(SoundClock& music) {
     // The loop awaits the browser's frames itself; a step's swap only presents.
     SetSwapPacing(SwapPacing::Never);
     FrameSteps steps;
-    StallWatch watch = WatchForStall(SoundStreamGetTime(soundStream), MonotonicMs());
+    StallWatch watch = WatchForStall(music.Position(), MonotonicMs());
     while (running) {
         // Paused, the position stands by design: no step runs and the stall watch starts over.
         // Escape and the close control still end the show.
@@ -43,11 +47,11 @@ void RunWebFrameLoop() {
             PumpOneMessage();
             if (running)
                 AwaitAnimationFrame();
-            watch = WatchForStall(SoundStreamGetTime(soundStream), MonotonicMs());
+            watch = WatchForStall(music.Position(), MonotonicMs());
             continue;
         }
-        const int32_t heard = SoundStreamGetTime(soundStream);
-        if (!PositionMoves(watch, heard, MonotonicMs(), stallLimitMs)) {
+        const int32_t heard = music.Position();
+        if (!PositionMoves(watch, heard, MonotonicMs(), positionStallLimitMs)) {
             SendDestroy();
             break;
         }
@@ -56,7 +60,7 @@ void RunWebFrameLoop() {
         OstrelPublishSteps(double(steps.run), double(steps.drawn), steps.lastDrawn,
                            steps.drawn != drawnBefore);
         // Every step up to the end has run.
-        if (SoundStreamEnded(soundStream))
+        if (music.Ended())
             SendDestroy();
         if (running)
             AwaitAnimationFrame();

@@ -1,9 +1,14 @@
 // The frame loop in the browser.
 #pragma once
 
-// Runs frames until `running` is false: at each of the browser's frames, the steps of 15 ms the
-// heard position has passed, the last of them drawn (FrameSteps.h); it never busy-waits. A
-// stream that has ended, or a playing position that stood still for two seconds, ends the
-// presentation as the desktop's wait does; while the page holds the clock (SoundPaused) nothing
-// runs and nothing ends.
-void RunWebFrameLoop();
+#include "shell/Program.h"
+
+// The page's runner: at each of the browser's frames, the steps of 15 ms the heard position has
+// passed, the last of them drawn (FrameSteps.h); it never busy-waits. A stream that has ended,
+// or a playing position that stood still for two seconds, ends the presentation as the
+// desktop's wait does; while the page holds the clock (SoundPaused) nothing runs and nothing
+// ends. The music starts decoding before the pictures load.
+struct WebFrames : FrameRunner {
+    void Prepare(const PlaySettings& settings) override;
+    void RunFrames(SoundClock& music) override;
+};

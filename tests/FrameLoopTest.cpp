@@ -6,7 +6,6 @@
 #include "timeline/Timeline.h"
 
 #include <SDL.h>
-#include <chrono>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -38,13 +37,11 @@ struct FrameLoopTest : ::testing::Test {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         ClearTimeline(); // every layer empty: the loop itself is under test
-        SetSoundClock(&clock);
         frameObserver = &log;
         running = true;
     }
     void TearDown() override {
         frameObserver = nullptr;
-        SetSoundClock(nullptr);
         SDL_QuitSubSystem(SDL_INIT_EVENTS);
     }
 };
@@ -53,14 +50,14 @@ TEST_F(FrameLoopTest, EndsAfterFirstFrameAtOrPastEndTime) {
     // Each read advances the clock by 1 ms, so the pacing wait returns at t + 15 and the next
     // frame reads t + 16.
     clock.now = 306099;
-    RunFrameLoop();
+    RunFrameLoop(clock);
     EXPECT_EQ(log.done, (std::vector<int32_t>{306099, 306115}));
     EXPECT_FALSE(running);
 }
 
 TEST_F(FrameLoopTest, FrameStartsAreFifteenMillisecondsApart) {
     clock.now = 306000;
-    RunFrameLoop();
+    RunFrameLoop(clock);
     for (size_t i = 1; i < log.done.size(); ++i)
         EXPECT_GE(log.done[i] - log.done[i - 1], 15);
 }
@@ -68,7 +65,7 @@ TEST_F(FrameLoopTest, FrameStartsAreFifteenMillisecondsApart) {
 TEST_F(FrameLoopTest, EscapeFinishesTheFrameThatHandledIt) {
     clock.now = 5000;
     log.escapeAfter = 3;
-    RunFrameLoop();
+    RunFrameLoop(clock);
     // The fourth frame takes the key off the queue, is drawn, presented and finished.
     ASSERT_EQ(log.done.size(), 4u);
     EXPECT_EQ(log.drawn.size(), 4u);
@@ -78,7 +75,7 @@ TEST_F(FrameLoopTest, EscapeFinishesTheFrameThatHandledIt) {
 TEST_F(FrameLoopTest, ClockThatStopsEndsThePresentation) {
     clock.now = 1000;
     clock.stopAt = 1100;
-    RunFrameLoop();
+    RunFrameLoop(clock);
     EXPECT_FALSE(running);
     EXPECT_LE(log.done.back(), 1100);
 }
@@ -86,7 +83,7 @@ TEST_F(FrameLoopTest, ClockThatStopsEndsThePresentation) {
 TEST_F(FrameLoopTest, EachFrameReadsTheClockOnceBeforeDrawing) {
     clock.now = 42;
     log.escapeAfter = 1;
-    RunFrameLoop();
+    RunFrameLoop(clock);
     EXPECT_EQ(log.drawn.front(), 42);
     EXPECT_EQ(demoTime, log.done.back());
 }
@@ -98,15 +95,14 @@ struct PollingClock : ScriptedClock {
 
 TEST_F(FrameLoopTest, SleepingUntilJustBeforeTheFrameIsDueKeepsTheFrameTimes) {
     clock.now = 290000;
-    RunFrameLoop();
+    RunFrameLoop(clock);
     const std::vector<int32_t> sleeping = log.done;
 
     PollingClock polling;
     polling.now = 290000;
-    SetSoundClock(&polling);
     log.done.clear();
     running = true;
-    RunFrameLoop();
+    RunFrameLoop(polling);
 
     EXPECT_EQ(log.done, sleeping);
     // Each wait reads t + 1 and sleeps to 1 ms before t + 15, then polls.
@@ -125,7 +121,7 @@ TEST(NextFrameDue, FromFifteenMillisecondsAfterTheLastFrame) {
 
 TEST_F(FrameLoopTest, WholePresentationRunsThroughInSeconds) {
     clock.now = 0;
-    RunFrameLoop();
+    RunFrameLoop(clock);
     ASSERT_FALSE(log.done.empty());
     EXPECT_GE(log.done.back(), 306100);
     EXPECT_LT(log.done[log.done.size() - 2], 306100);
@@ -140,7 +136,7 @@ TEST_F(FrameLoopTest, PositionThatStallsWithoutEndingStillEndsThePresentation) {
     clock.now = 2000;
     clock.stopAt = 2030;
     clock.reportsEnd = false;
-    RunFrameLoop(std::chrono::milliseconds(20));
+    RunFrameLoop(clock, 20);
     EXPECT_FALSE(running);
     EXPECT_LE(log.done.back(), 2030);
 }

@@ -1,57 +1,22 @@
 #include "engine/ImageTexture.h"
 #include "support/ExitReport.h"
 #include "support/GlRecorder.h"
+#include "support/UploadCalls.h"
 #include "support/ZrkFixtures.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using Args = std::vector<double>;
-
-struct Expected {
-    std::string name;
-    Args args;
-};
-
-// Every call Load makes for a w x h texture named 1; the pixel pointers are not compared.
-std::vector<Expected> LoadCalls(int w, int h, bool mipmapped) {
-    std::vector<Expected> calls = {
-        {"glGenTextures", {1, 1}},
-        {"glBindTexture", {GL_TEXTURE_2D, 1}},
-        {"glTexImage2D",
-         {GL_TEXTURE_2D, 0, 3, double(w), double(h), 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE}},
-    };
-    if (mipmapped)
-        calls.push_back({"gluBuild2DMipmaps",
-                         {GL_TEXTURE_2D, 3, double(w), double(h), GL_BGRA_EXT, GL_UNSIGNED_BYTE}});
-    calls.push_back({"glTexParameteri",
-                     {GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                      double(mipmapped ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR)}});
-    calls.push_back(
-        {"glTexParameteri",
-         {GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, double(mipmapped ? GL_NEAREST : GL_LINEAR)}});
-    calls.push_back({"glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT}});
-    calls.push_back({"glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT}});
-    return calls;
-}
-
-// The calls match exactly, and every upload hands OpenGL a real buffer holding `pixels`.
+// Every call Load makes for a w x h texture named 1, exactly, each upload with `pixels`.
 void ExpectLoadCalls(const GlRecorder& rec, int w, int h, bool mipmapped,
                      const std::vector<uint8_t>& pixels) {
-    const std::vector<Expected> expected = LoadCalls(w, h, mipmapped);
+    std::vector<ExpectedCall> expected = {{"glGenTextures", {1, 1}},
+                                          {"glBindTexture", {GL_TEXTURE_2D, 1}}};
+    for (const ExpectedCall& call : UploadCalls(w, h, 3, GL_BGRA_EXT, mipmapped))
+        expected.push_back(call);
     ASSERT_EQ(rec.calls.size(), expected.size()) << rec.Dump();
-    for (size_t i = 0; i < expected.size(); ++i) {
-        const GlCall& call = rec.calls[i];
-        EXPECT_EQ(call.name, expected[i].name) << rec.Dump();
-        Args args = call.args;
-        if (call.name == "glTexImage2D" || call.name == "gluBuild2DMipmaps") {
-            EXPECT_NE(args.back(), 0) << call.name << " from null";
-            args.pop_back();
-            EXPECT_EQ(call.data, pixels) << call.name;
-        }
-        EXPECT_EQ(args, expected[i].args) << FormatCall(call);
-    }
+    ExpectCalls(rec, 0, expected, &pixels);
 }
 
 std::vector<uint8_t> Decoded(const std::string& path) {
@@ -164,7 +129,7 @@ TEST(ImageTexture, TwoLoadsGiveTwoNamesAndReleaseDeletesItsOwn) {
     ImageTexture* second = ImageTexture::Load(path.c_str(), 3, false);
     EXPECT_NE(first->glName, second->glName);
     // The newer texture is the one left bound.
-    EXPECT_EQ(rec.Named("glBindTexture").back().args, (Args{GL_TEXTURE_2D, 2}));
+    EXPECT_EQ(rec.Named("glBindTexture").back().args, (std::vector<double>{GL_TEXTURE_2D, 2}));
     rec.Clear();
     first->Release();
     EXPECT_EQ(rec.Dump(), "glDeleteTextures(1, 1)\n");

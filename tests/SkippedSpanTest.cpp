@@ -7,7 +7,7 @@
 #include "engine/Random.h"
 #include "platform/Sound.h"
 #include "shell/Program.h"
-#include "shell/ScriptedPlay.h"
+#include "soundtrack/ScriptedPlay.h"
 #include "support/GlRecorder.h"
 #include "support/TestSlots.h"
 #include "timeline/Schedule.h"

@@ -2,6 +2,7 @@
 // temporary folder; skipped where pulseaudio is not installed). Nothing here asks for SDL's
 // drivers, so the sound module takes the server's output.
 #include "platform/Sound.h"
+#include "support/ScopedEnv.h"
 #include "support/ToneMp3.h"
 
 #include <gtest/gtest.h>
@@ -33,30 +34,6 @@ void Sleep(int32_t ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-// Sets an environment variable for the test's length; the old value comes back after.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name(name) {
-        const char* old = std::getenv(name);
-        had = old != nullptr;
-        saved = old ? old : "";
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (had)
-            setenv(name.c_str(), saved.c_str(), 1);
-        else
-            unsetenv(name.c_str());
-    }
-
-  private:
-    std::string name, saved;
-    bool had = false;
-};
-
 bool Installed(const char* program) {
     const std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
@@ -79,7 +56,7 @@ class SoundPulseTest : public ::testing::Test {
   protected:
     std::filesystem::path dir;
     pid_t server = 0;
-    std::unique_ptr<ScopedEnv> serverEnv, sdlEnv;
+    std::unique_ptr<ScopedEnv> serverEnv, outputEnv;
 
     void SetUp() override {
         if (!Installed("pulseaudio") || !Installed("pactl"))
@@ -88,7 +65,7 @@ class SoundPulseTest : public ::testing::Test {
         std::filesystem::create_directories(dir / "runtime" / "pulse");
         StartServer();
         serverEnv = std::make_unique<ScopedEnv>("PULSE_SERVER", ("unix:" + Socket()).c_str());
-        sdlEnv = std::make_unique<ScopedEnv>("SDL_AUDIODRIVER", nullptr);
+        outputEnv = std::make_unique<ScopedEnv>("OSTREL_AUDIO", "pulse");
         for (int i = 0; i < 100 && !Answers(); ++i)
             Sleep(50);
         ASSERT_TRUE(Answers()) << "the sound server did not start";
@@ -97,7 +74,7 @@ class SoundPulseTest : public ::testing::Test {
     void TearDown() override {
         SoundClose();
         StopServer();
-        sdlEnv.reset();
+        outputEnv.reset();
         serverEnv.reset();
         if (!dir.empty())
             std::filesystem::remove_all(dir);

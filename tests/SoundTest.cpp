@@ -1,4 +1,5 @@
 #include "platform/Sound.h"
+#include "support/ScopedEnv.h"
 #include "support/ToneMp3.h"
 
 #include <gtest/gtest.h>
@@ -164,21 +165,41 @@ TEST_F(SoundTest, SettingsAfterInitAndASecondPlayAreRefused) {
     EXPECT_GE(SoundStreamPlay(-1, second), 0); // the channel is free again
 }
 
-TEST_F(SoundTest, AudibleOutputWithoutAUsableDeviceGivesCode3) {
-    const char* previous = std::getenv("SDL_AUDIODRIVER");
-    std::string saved = previous ? previous : "";
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    bool started = SoundSetOutput(SoundOutputDevice) && SoundInit(44100, 16, 0);
-    int32_t code = SoundGetError();
-    // Silent output needs no device at all.
-    bool silentStarted = SoundSetOutput(SoundOutputNone) && SoundInit(44100, 16, 0);
-    if (previous)
-        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    else
-        unsetenv("SDL_AUDIODRIVER");
-    EXPECT_FALSE(started);
-    EXPECT_EQ(code, SoundErrorInit);
-    EXPECT_TRUE(silentStarted);
+// OSTREL_AUDIO names the one output tried: one that does not open, or that this system lacks,
+// fails with code 3 and says which, never falling back to another; "none" is the silent clock.
+TEST_F(SoundTest, TheOutputNamedInTheEnvironmentIsTheOnlyOneTried) {
+    struct Case {
+        const char* output;
+        bool opens;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"sdl", false, "OSTREL_AUDIO=sdl: the SDL output did not open"},
+        {"pulse", false, "OSTREL_AUDIO=pulse: the PulseAudio output did not open"},
+        {"speakers", false,
+         "OSTREL_AUDIO=speakers: not an output of this system (pulse, sdl, none)"},
+        {"none", true, nullptr},
+    };
+    // Neither SDL's nor the sound server's output can open here.
+    ScopedEnv noDriver("SDL_AUDIODRIVER", "no-such-driver");
+    ScopedEnv noServer("PULSE_SERVER", ("unix:" + (dir / "no-server").string()).c_str());
+    const std::string path = WriteTone(4410);
+    for (const Case& c : cases) {
+        ScopedEnv output("OSTREL_AUDIO", c.output);
+        EXPECT_EQ(Start(SoundOutputDevice), c.opens) << c.output;
+        if (c.opens) {
+            SoundStream* stream = SoundStreamOpenFile(path.c_str(), 43, 0);
+            EXPECT_GE(SoundStreamPlay(-1, stream), 0) << c.output;
+        } else {
+            EXPECT_EQ(SoundGetError(), SoundErrorInit) << c.output;
+            ASSERT_NE(SoundOutputProblem(), nullptr) << c.output;
+            EXPECT_STREQ(SoundOutputProblem(), c.problem);
+        }
+        SoundClose();
+        // Silent output needs no device at all.
+        EXPECT_TRUE(Start(SoundOutputNone)) << c.output;
+        SoundClose();
+    }
 }
 
 // Silent playback follows the monotonic clock from the start of playback and stops at the

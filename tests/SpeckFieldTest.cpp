@@ -1,6 +1,7 @@
 #include "engine/Random.h"
 #include "engine/SpeckField.h"
 #include "support/GlRecorder.h"
+#include "support/UploadCalls.h"
 
 #include <gtest/gtest.h>
 
@@ -12,40 +13,9 @@
 
 namespace {
 
-using Args = std::vector<double>;
-
 // The calls an upload makes from glTexImage2D on, for an RGBA buffer of size w x h.
-std::vector<std::pair<std::string, Args>> UploadTail(int w, int h, bool mipmapped) {
-    std::vector<std::pair<std::string, Args>> calls;
-    calls.push_back({"glTexImage2D",
-                     {GL_TEXTURE_2D, 0, 4, double(w), double(h), 0, GL_RGBA, GL_UNSIGNED_BYTE}});
-    if (mipmapped)
-        calls.push_back({"gluBuild2DMipmaps",
-                         {GL_TEXTURE_2D, 4, double(w), double(h), GL_RGBA, GL_UNSIGNED_BYTE}});
-    calls.push_back({"glTexParameteri",
-                     {GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                      double(mipmapped ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR)}});
-    calls.push_back(
-        {"glTexParameteri",
-         {GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, double(mipmapped ? GL_NEAREST : GL_LINEAR)}});
-    calls.push_back({"glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT}});
-    calls.push_back({"glTexParameteri", {GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT}});
-    return calls;
-}
-
-// Compares recorded calls from index `from` with the expected ones; pointer arguments of the
-// pixel uploads (the last argument) are not compared.
-void ExpectCalls(const GlRecorder& rec, size_t from,
-                 const std::vector<std::pair<std::string, Args>>& expected) {
-    ASSERT_GE(rec.calls.size(), from + expected.size()) << rec.Dump();
-    for (size_t i = 0; i < expected.size(); ++i) {
-        const GlCall& call = rec.calls[from + i];
-        EXPECT_EQ(call.name, expected[i].first) << "call " << from + i << "\n" << rec.Dump();
-        Args args = call.args;
-        if (call.name == "glTexImage2D" || call.name == "gluBuild2DMipmaps")
-            args.pop_back();
-        EXPECT_EQ(args, expected[i].second) << FormatCall(call);
-    }
+std::vector<ExpectedCall> UploadTail(int w, int h, bool mipmapped) {
+    return UploadCalls(w, h, 4, GL_RGBA, mipmapped);
 }
 
 std::vector<uint8_t> Pixel(const DynamicTexture& t, int x, int y) {
@@ -289,8 +259,8 @@ TEST(SpeckField, StartUpFieldDrawsAndUploads) {
     EXPECT_EQ(field->speckTexture->glName, 2u);
     EXPECT_EQ(field->streakTexture->glName, 4u);
     EXPECT_EQ(rec.Named("glDeleteTextures").size(), 2u);
-    EXPECT_EQ(rec.Named("glDeleteTextures")[0].args, (Args{1, 1}));
-    EXPECT_EQ(rec.Named("glDeleteTextures")[1].args, (Args{1, 3}));
+    EXPECT_EQ(rec.Named("glDeleteTextures")[0].args, (std::vector<double>{1, 1}));
+    EXPECT_EQ(rec.Named("glDeleteTextures")[1].args, (std::vector<double>{1, 3}));
     EXPECT_EQ(rec.Named("glTexImage2D").at(1).data, field->speckTexture->pixels);
     EXPECT_EQ(rec.Named("glTexImage2D").at(3).data, field->streakTexture->pixels);
     EXPECT_EQ(rec.Count("gluBuild2DMipmaps"), 2u);

@@ -9,6 +9,7 @@
 #include "shell/Program.h"
 #include "shell/Resources.h"
 #include "support/LoadedRun.h"
+#include "support/BuiltData.h"
 #include "support/ScriptedClock.h"
 #include "timeline/Timeline.h"
 
@@ -77,10 +78,6 @@ struct BusiestFrames : FrameObserver {
     }
 };
 
-std::string DataFolder() {
-    return OSTREL_BUILD_DIR;
-}
-
 const std::map<int32_t, const char*> sceneNames = {{stageOpening, "opening"},
                                                    {stageTiles, "tiles"},
                                                    {stageTunnel, "tunnel"},
@@ -107,10 +104,9 @@ std::string Describe(const std::map<int32_t, FrameLoad>& byStage) {
 }
 
 TEST(WebGlDrawCount, EveryScenesBusiestFrameStaysWithinTheDraws) {
-    if (!std::filesystem::exists(DataFolder() + "/data/bScream5.zrk"))
+    if (!HaveBuiltData())
         GTEST_SKIP() << "data/ has not been built";
-    const std::filesystem::path previousFolder = std::filesystem::current_path();
-    std::filesystem::current_path(DataFolder());
+    InDataFolder folder;
     const GlTable previous = gl;
     InstallWebGlBackend(gl, CountingSink());
     WebGlBackendContextCreated();
@@ -120,15 +116,11 @@ TEST(WebGlDrawCount, EveryScenesBusiestFrameStaysWithinTheDraws) {
     BusiestFrames busiest;
     frameObserver = &busiest;
     ScriptedClock clock;
-    {
-        ClockGuard guard(&clock);
-        RunFrameLoop();
-    }
+    RunFrameLoop(clock);
     frameObserver = nullptr;
     ReleaseResources();
     ClearTimeline();
     gl = previous;
-    std::filesystem::current_path(previousFolder);
 
     const std::string figures = Describe(busiest.byStage);
     std::printf("%s", figures.c_str());

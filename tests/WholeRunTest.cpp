@@ -5,6 +5,7 @@
 #include "engine/mvx_WinAPI.h"
 #include "shell/Program.h"
 #include "shell/Resources.h"
+#include "support/BuiltData.h"
 #include "support/GlRecorder.h"
 #include "support/LoadedRun.h"
 #include "support/ScriptedClock.h"
@@ -45,35 +46,20 @@ std::map<double, int> DeletionsFrom(const GlRecorder& recorder, size_t first) {
     return count;
 }
 
-// The folder holding data/ (this build's, or the one the build names for the tests).
-std::string DataFolder() {
-    return OSTREL_BUILD_DIR;
-}
-
-bool HaveData() {
-    return std::filesystem::exists(DataFolder() + "/data/bScream5.zrk");
-}
-
 // Start-up as the program does it after the display is open, with a recorder in place of GL.
 struct WholeRun : ::testing::Test {
     GlRecorder recorder;
     ScriptedClock clock;
-    std::filesystem::path previousFolder = std::filesystem::current_path();
+    InDataFolder folder;
 
     void SetUp() override {
-        if (!HaveData())
+        if (!HaveBuiltData())
             GTEST_SKIP() << "data/ has not been built";
-        std::filesystem::current_path(DataFolder()); // the program reads data/ from here
         recorder.keep = KeepTextureCalls;
         StartLoadedRun();
     }
 
-    void TearDown() override { std::filesystem::current_path(previousFolder); }
-
-    void Run() {
-        ClockGuard guard(&clock);
-        RunFrameLoop();
-    }
+    void Run() { RunFrameLoop(clock); }
 };
 
 TEST_F(WholeRun, EverySetUpRunsOnceAndEveryTextureIsReleasedOnce) {

@@ -52,7 +52,7 @@ start_window_manager() {
 
 # Starts the program and waits for its dialog, then gives the dialog the keyboard focus.
 open_dialog() {
-    (cd "$work/run" && OSTREL_TRACE_SETTINGS=1 OSTREL_QUIET_BOXES=1 SDL_AUDIODRIVER=dummy \
+    (cd "$work/run" && OSTREL_TRACE_SETTINGS=1 OSTREL_QUIET_BOXES=1 OSTREL_AUDIO=sdl SDL_AUDIODRIVER=dummy \
         NO_AT_BRIDGE=1 exec timeout -k 2 60 "$program" >"$work/out" 2>"$work/err") &
     program_pid=$!
     dialog="" info=""
@@ -128,7 +128,7 @@ mkdir -p "$work/run"
 # ends with the report and exit code 1.
 code=0
 (cd "$work/run" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen \
-    SDL_AUDIODRIVER=dummy OSTREL_QUIET_BOXES=1 timeout -k 2 20 "$program" 2>"$work/err") ||
+    OSTREL_AUDIO=sdl SDL_AUDIODRIVER=dummy OSTREL_QUIET_BOXES=1 timeout -k 2 20 "$program" 2>"$work/err") ||
     code=$?
 if [ "$code" -ne 1 ] || [ "$(cat "$work/err")" != 'Startup Dialog: Can`t create startup dialog' ]; then
     fail "no display: exit $code, $(cat "$work/err")"
@@ -139,7 +139,7 @@ fi
 # With no display server at all and no driver asked for, SDL would fall back to a driver that
 # shows nothing and the presentation would play unseen: start-up ends with the report instead.
 code=0
-(cd "$work/run" && env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:0.99 SDL_AUDIODRIVER=dummy \
+(cd "$work/run" && env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:0.99 OSTREL_AUDIO=sdl SDL_AUDIODRIVER=dummy \
     OSTREL_QUIET_BOXES=1 timeout -k 2 20 "$program" 2>"$work/err") || code=$?
 if [ "$code" -ne 1 ] || ! grep -q "^Platform: Could not open the display: no display server" "$work/err"; then
     fail "no display server: exit $code, $(cat "$work/err")"

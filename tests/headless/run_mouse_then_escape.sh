@@ -10,9 +10,8 @@ folder=$2 # holds data/
 moves=3000
 limit_ms=2000
 . "$(dirname "$0")/xvfb.sh"
-start_xvfb 800x600x24 || exit 1
+start_quiet_run 800x600x24 || exit 1
 cd "$folder" || exit 1
-export OSTREL_QUIET_BOXES=1 SDL_AUDIODRIVER=dummy
 timeout -k 5 150 "$program" &
 pid=$!
 

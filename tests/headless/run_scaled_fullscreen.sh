@@ -8,11 +8,11 @@ program=$1
 folder=$2 # holds data/
 keep=${3:-}
 . "$(dirname "$0")/xvfb.sh"
-start_xvfb 1920x1080x24 || exit 1
+start_quiet_run 1920x1080x24 || exit 1
 work=$(mktemp -d)
 trap 'rm -rf "$work"; stop_xvfb' EXIT
 cd "$folder" || exit 1
-export OSTREL_QUIET_BOXES=1 OSTREL_TRACE_SETTINGS=1 SDL_AUDIODRIVER=dummy
+export OSTREL_TRACE_SETTINGS=1
 failures=0
 pid=
 

@@ -7,11 +7,11 @@ program=$1
 folder=$2 # holds data/
 keep=${3:-}
 . "$(dirname "$0")/xvfb.sh"
-start_xvfb 800x600x24 || exit 1
+start_quiet_run 800x600x24 || exit 1
 work=$(mktemp -d)
 trap 'rm -rf "$work"; stop_xvfb' EXIT
 cd "$folder" || exit 1
-export OSTREL_QUIET_BOXES=1 OSTREL_TRACE_SETTINGS=1 SDL_AUDIODRIVER=dummy
+export OSTREL_TRACE_SETTINGS=1
 timeout -k 5 120 "$program" 2>"$work/stderr" &
 pid=$!
 

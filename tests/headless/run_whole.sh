@@ -5,9 +5,8 @@ set -u
 program=$1
 folder=$2  # holds data/
 . "$(dirname "$0")/xvfb.sh"
-start_xvfb 800x600x24 || exit 1
+start_quiet_run 800x600x24 || exit 1
 cd "$folder"
-export OSTREL_QUIET_BOXES=1 SDL_AUDIODRIVER=dummy
 started=$SECONDS
 timeout -k 5 480 "$program" &
 pid=$!

@@ -4,11 +4,10 @@
 set -u
 program=$1
 . "$(dirname "$0")/xvfb.sh"
-start_xvfb 800x600x24 || exit 1
+start_quiet_run 800x600x24 || exit 1
 work=$(mktemp -d)
 trap 'rm -rf "$work"; stop_xvfb' EXIT
 cd "$work"
-export OSTREL_QUIET_BOXES=1 SDL_AUDIODRIVER=dummy
 timeout 60 "$program" 2>stderr.txt &
 pid=$!
 confirm_dialog "$pid" 30 || true

@@ -74,3 +74,10 @@ escape_ends() {
     echo "expected exit code 0 after Escape, got $code"
     return 1
 }
+
+# The start every headless run of the program shares: a screen of SIZE (WxHxD) and the program
+# quiet (reports printed, not boxed; SDL's silent dummy sound device).
+start_quiet_run() {
+    start_xvfb "$1" || return 1
+    export OSTREL_QUIET_BOXES=1 OSTREL_AUDIO=sdl SDL_AUDIODRIVER=dummy
+}

@@ -26,7 +26,7 @@ screen_stats() {
         sed -n "s/^lavfi.signalstats.$key=//p"
 }
 
-export OSTREL_QUIET_BOXES=1 SDL_AUDIODRIVER=dummy
+export OSTREL_QUIET_BOXES=1 OSTREL_AUDIO=sdl SDL_AUDIODRIVER=dummy
 (cd "$folder" && exec timeout -k 5 120 "$@") &
 pid=$!
 dialog=$(wait_window '^Config$' 20 "$pid") || { echo "no dialog"; exit 1; }

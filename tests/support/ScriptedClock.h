@@ -26,9 +26,3 @@ struct ScriptedClock : SoundClock {
         now = std::min(now + milliseconds, stopAt);
     }
 };
-
-// Installs a clock for the lifetime of the guard.
-struct ClockGuard {
-    explicit ClockGuard(SoundClock* clock) { SetSoundClock(clock); }
-    ~ClockGuard() { SetSoundClock(nullptr); }
-};

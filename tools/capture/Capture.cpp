@@ -8,7 +8,6 @@
 #include "capture/SafeOutput.h"
 #include "capture/StopSignal.h"
 #include "capture/VideoPipe.h"
-#include "dialog/Settings.h"
 #include "engine/mvx_WinAPI.h"
 #include "platform/DataPath.h"
 #include "shell/CaptureOptions.h"
@@ -43,7 +42,18 @@ struct Capture : CaptureSession {
     Clock::time_point playStart; // the first frame, drawn or not
     std::string error;
 
-    explicit Capture(const CaptureOptions& o) : options(o) {}
+    Clock::time_point started; // the program's start
+    explicit Capture(const CaptureOptions& o, Clock::time_point start)
+        : options(o), started(start) {}
+
+    // The display is open and everything loaded: the frames start.
+    void RunFrames(SoundClock& music) override {
+        if (options.mode == CaptureMode::Flashes)
+            StartFlashAnalysis(flashes, displayWidth, displayHeight);
+        playStart = lastFrameEnd = Clock::now();
+        stats.startUpMs = std::chrono::duration<double, std::milli>(playStart - started).count();
+        CaptureSession::RunFrames(music);
+    }
 
     // The step video frame n shows: the last 15 ms step at or before its time.
     int64_t StepOf(int64_t n) const { return StepShowing(VideoFrameMs(n, options.fps)); }
@@ -221,24 +231,10 @@ bool StartVideo(Capture& capture, const std::string& temporary, std::string& err
     return capture.video.Open(FfmpegArguments(format, temporary, audio, start, length), error);
 }
 
-void Play(Capture& capture, Clock::time_point started) {
-    const CaptureOptions& options = capture.options;
+void Play(Capture& capture) {
+    const CaptureOptions& o = capture.options;
     BindPlatform();
-    SetDefaultSettings();
-    screenWidth = options.width * options.supersample;
-    screenHeight = options.height * options.supersample;
-    fullscreen = false;
-    musicEnabled = false;
-    StartUpAfterDialog();
-    if (options.mode == CaptureMode::Flashes)
-        StartFlashAnalysis(capture.flashes, displayWidth, displayHeight);
-    capture.playStart = capture.lastFrameEnd = Clock::now();
-    capture.stats.startUpMs =
-        std::chrono::duration<double, std::milli>(capture.playStart - started).count();
-    capture.Begin();
-    RunFrameLoop();
-    capture.End();
-    Shutdown();
+    Present(CaptureSettings(o.width * o.supersample, o.height * o.supersample), capture);
 }
 
 // Completes the video: on success the temporary file replaces the target, otherwise it goes.
@@ -324,7 +320,7 @@ int main(int argc, char** argv) {
     SDL_setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     SDL_setenv("OSTREL_QUIET_BOXES", "1", 0);
 
-    Capture capture(options);
+    Capture capture(options, started);
     const std::string temporary =
         options.mode == CaptureMode::Video ? TemporaryBeside(options.videoPath) : "";
     if (options.mode == CaptureMode::Video) {
@@ -333,7 +329,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "writing %s (as %s until complete)\n", options.videoPath.c_str(),
                      temporary.c_str());
     }
-    Play(capture, started);
+    Play(capture);
     if (options.mode == CaptureMode::Video)
         FinishVideo(capture, temporary);
     return Report(capture, started);

@@ -10,7 +10,7 @@
 #include "nullgl/NullGl.h"
 #include "platform/Sound.h"
 #include "shell/Program.h"
-#include "shell/ScriptedPlay.h"
+#include "soundtrack/ScriptedPlay.h"
 #include "timeline/Schedule.h"
 #include "timeline/Timeline.h"
 

@@ -1,4 +1,4 @@
-#include "shell/ScriptedPlay.h"
+#include "ScriptedPlay.h"
 
 #include "engine/Random.h"
 #include "engine/mvx_WinAPI.h"
@@ -12,12 +12,10 @@ void PlayScripted(SoundClock& clock, FrameObserver& observer) {
     ClearTimeline();
     BuildTimeline();
     PrepareFirstFrame();
-    SetSoundClock(&clock);
     frameObserver = &observer;
     running = true;
-    RunFrameLoop();
+    RunFrameLoop(clock);
     frameObserver = nullptr;
-    SetSoundClock(nullptr);
     ReleaseSceneObjects();
     ClearTimeline();
 }
