@@ -24,6 +24,7 @@ add_subdirectory(${CMAKE_SOURCE_DIR}/codec ${CMAKE_BINARY_DIR}/codec)
 ostrel_variants(OSTREL_PLATFORM_VARIANTS platform GlApi LibraryNames Sound SoundDecodeAhead
     SoundDevices Startup)
 ostrel_layer(ostrel_platform platform platform/DataPath.cpp platform/FrameCapture.cpp
+    platform/HeardReports.cpp
     platform/Mp3Length.cpp platform/NullDrawing.cpp platform/ScaledFrame.cpp platform/Sound.cpp
     ${OSTREL_PLATFORM_VARIANTS})
 

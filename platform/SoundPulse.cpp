@@ -1,10 +1,12 @@
 // The sound server's output (PulseAudio, or PipeWire serving its protocol): one playback stream.
 // What is heard is what the server reports: the frames it has taken from the stream, less what
 // the sink and its device still hold (Bluetooth's delay included), carried forward in real time
-// from the moment of the report; while the server takes nothing (before the start, after an
-// underrun, at the end) only as far as what it has taken. The server reports on its own
-// schedule, and is asked again whenever the stream underruns, starts, moves to another output
-// or has its sink suspended: each of these changes what is heard.
+// from the moment of the report, the highest of the last second's (HeardReports.h); while the
+// server takes nothing (before the start, after an underrun, at the end) only as far as what it
+// has taken. The server is asked every 100 ms, and again whenever the stream underruns, starts,
+// moves to another output or has its sink suspended: each of these changes what is heard, and
+// the reports before it no longer count.
+#include "platform/HeardReports.h"
 #include "platform/Sound.h"
 #include "platform/SoundDecodeAhead.h"
 #include "platform/SoundDevice.h"
@@ -22,6 +24,7 @@ constexpr pa_usec_t targetLatency = 200 * PA_USEC_PER_MSEC;
 constexpr pa_usec_t starvedRetry = 10 * PA_USEC_PER_MSEC;
 // A report older than this (or from the future) says the wall clock was set meanwhile.
 constexpr int64_t reportAgeLimitUs = 500000;
+constexpr int64_t reportIntervalUs = 100000;
 
 int32_t mixRate = soundMixRate;
 pa_threaded_mainloop* loop = nullptr;
@@ -37,13 +40,14 @@ bool failed = false;    // the server or the stream went away
 bool timedOut = false;
 pa_time_event* retry = nullptr;
 
-// The server's last report: µs of the stream heard when it arrived, on the monotonic clock.
+// The server's reports: the latest's state, and what the recent ones say was heard.
 struct Report {
     bool valid = false;
-    bool playing = false; // if not (an underrun, or before the start), the server takes no more
-    int64_t heardUs = 0;
+    bool playing = false;    // if not (an underrun, or before the start), the server takes no more
     int64_t takenFrames = 0; // what the sink has taken plays out: heard goes on up to there
-    int64_t arrivedUs = 0;
+    HeardReports heard;
+    bool timelineBroken = false; // the reports so far end at the next one
+    int64_t askedUs = 0;         // when a report was last asked for
 };
 Report report;
 
@@ -132,15 +136,26 @@ void OnReport(pa_stream* s, void*) {
     report.playing = info->playing != 0;
     report.takenFrames = int64_t(taken / soundBytesPerFrame);
     const int64_t age = ageUs >= 0 && ageUs < reportAgeLimitUs ? ageUs : 0;
-    report.heardUs = std::max<int64_t>(0, takenUs - int64_t(info->sink_usec) + age);
-    report.arrivedUs = MonotonicUs();
+    if (report.timelineBroken)
+        ForgetReports(report.heard);
+    report.timelineBroken = false;
+    TakeReport(report.heard,
+               {std::max<int64_t>(0, takenUs - int64_t(info->sink_usec) + age), MonotonicUs()});
     report.valid = true;
 }
 
-void AskForReport(pa_stream* s, void*) {
+void AskForReport(pa_stream* s) {
+    report.askedUs = MonotonicUs();
     pa_operation* update = pa_stream_update_timing_info(s, nullptr, nullptr);
     if (update)
         pa_operation_unref(update);
+}
+
+// An underrun, a start, a move to another sink or a suspended sink changes what is heard from
+// here on: the next report starts afresh.
+void OnTimelineBreak(pa_stream* s, void*) {
+    report.timelineBroken = true;
+    AskForReport(s);
 }
 
 // Waits under the lock for a state change until `done`, the failure flag or the time limit.
@@ -223,10 +238,10 @@ bool PulsePlay(SoundDecodeAhead* decoder) {
         pa_stream_set_state_callback(stream, OnStreamState, nullptr);
         pa_stream_set_write_callback(stream, OnWritable, nullptr);
         pa_stream_set_latency_update_callback(stream, OnReport, nullptr);
-        pa_stream_set_underflow_callback(stream, AskForReport, nullptr);
-        pa_stream_set_started_callback(stream, AskForReport, nullptr);
-        pa_stream_set_moved_callback(stream, AskForReport, nullptr);
-        pa_stream_set_suspended_callback(stream, AskForReport, nullptr);
+        pa_stream_set_underflow_callback(stream, OnTimelineBreak, nullptr);
+        pa_stream_set_started_callback(stream, OnTimelineBreak, nullptr);
+        pa_stream_set_moved_callback(stream, OnTimelineBreak, nullptr);
+        pa_stream_set_suspended_callback(stream, OnTimelineBreak, nullptr);
         const auto unset = uint32_t(-1);
         const uint32_t target = uint32_t(pa_usec_to_bytes(targetLatency, &format));
         const pa_buffer_attr attributes{unset, target, unset, unset, unset};
@@ -256,8 +271,13 @@ int64_t PulseHeardFrames(bool& ended) {
     ended = false;
     if (!failed && stream) {
         frames = 0;
+        const int64_t now = MonotonicUs();
+        // The library's own schedule stretches to a report every 1.5 s; asked more often, a
+        // report stamped late is outweighed by the others.
+        if (now - report.askedUs > reportIntervalUs)
+            AskForReport(stream);
         if (report.valid) {
-            const int64_t us = report.heardUs + MonotonicUs() - report.arrivedUs;
+            const int64_t us = HeardAt(report.heard, now);
             frames = std::min(framesWritten, us * mixRate / int64_t(PA_USEC_PER_SEC));
             if (!report.playing)
                 frames = std::min(frames, report.takenFrames);
