@@ -47,6 +47,10 @@ if [ "$first_box" != "type:'moov'" ]; then
     echo "the index is not at the start of the file (first: $first_box)"
     exit 1
 fi
+# Closed GOPs of half a second: x264 writes its settings into the stream.
+for setting in open_gop=0 keyint=15; do
+    grep -aq " $setting " "$work/v.mp4" || { echo "the encoder's settings lack $setting"; exit 1; }
+done
 # Decoded as tagged, the last frame (20 s, the step at 19995 ms) is the frame drawn, in its
 # colours, levels and place: halved (so 4:2:0's halved colour does not count) it comes within
 # 36 dB of the drawing (40 dB here).
@@ -79,6 +83,38 @@ done <<'CASES'
 60 60 1995
 25 16 1635
 CASES
+
+# --shutter: a video frame is the mean of the steps since the last frame's, rounded to nearest.
+# At 30 fps from 1 s, frame 1 (1033.3 ms) is the mean of the steps at 1005 and 1020 ms.
+"$capture" --size 160x120 --video "$work/s.mkv" --lossless --shutter --fps 30 --from 1000 \
+    --until 1100 2>/dev/null
+"$capture" --size 160x120 --times 1005,1020 --out "$work/s" 2>/dev/null
+rgb "$work/s.mkv" 1 >"$work/s.rgb"
+rgb "$work/s/frame-1005.png" 0 >"$work/s1005.rgb"
+rgb "$work/s/frame-1020.png" 0 >"$work/s1020.rgb"
+python3 - "$work/s.rgb" "$work/s1005.rgb" "$work/s1020.rgb" <<'PY' ||
+import sys
+video, a, b = (open(p, 'rb').read() for p in sys.argv[1:])
+mean = bytes((x + y + 1) // 2 for x, y in zip(a, b))
+sys.exit(0 if a != b and video == mean else 1)
+PY
+    { echo "--shutter: frame 1 is not the mean of the steps at 1005 and 1020 ms"; exit 1; }
+
+# 2880 x 2160, the 4:3 size for publishing: the video has that size, and its frame is the
+# drawing (within 36 dB, as above).
+"$capture" --size 2880x2160 --video "$work/big.mp4" --fps 30 --from 1000 --until 1100 2>/dev/null
+size=$(ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0 \
+    "$work/big.mp4")
+[ "$size" = "2880,2160" ] || { echo "the 2880 x 2160 video is $size"; exit 1; }
+"$capture" --size 2880x2160 --times 1095 --out "$work/big" 2>/dev/null
+psnr=$(ffmpeg -hide_banner -nostats -i "$work/big.mp4" -i "$work/big/frame-1095.png" -lavfi \
+    "[0:v]select='eq(n,3)',format=rgb24,scale=1440:1080:flags=area[a];
+     [1:v]format=rgb24,scale=1440:1080:flags=area[b];[a][b]psnr" -f null - </dev/null 2>&1 |
+    sed -n 's/.* average:\([0-9.inf]*\).*/\1/p')
+if ! awk -v p="$psnr" 'BEGIN { exit !(p == "inf" || p > 36) }'; then
+    echo "the 2880 x 2160 video's frame is $psnr dB from the drawn one"
+    exit 1
+fi
 
 # Frames before --from are played without drawing, so a late frame is the one a run that draws
 # every frame from 0 gives, byte for byte; so is --times alone, which draws only what it writes.
