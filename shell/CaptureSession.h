@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-struct CaptureSession : FrameObserver, FrameRunner {
+struct CaptureSession : FrameObserver {
     // Frames played from 0, drawn or muted.
     int64_t frame = 0;
 
@@ -25,9 +25,10 @@ struct CaptureSession : FrameObserver, FrameRunner {
     // Drawing resumes after muted frames.
     virtual void Unmuted() {}
 
-    // Plays from the first frame until the loop ends, on the session's own clock: the music's
-    // position is not read.
-    void RunFrames(SoundClock& music) override;
+    // A runner for Present: plays from the first frame until the loop ends, on the session's
+    // own clock; the music's position is not read.
+    void Prepare(const PlaySettings&) {}
+    void RunFrames(SoundClock& music);
     // The drawn frame as RGB bytes, top row first; call from Drawn.
     std::vector<uint8_t> ReadFrame() const;
 

@@ -77,15 +77,6 @@ PlaySettings CurrentSettings() {
     return {screenWidth, screenHeight, colorDepth, fullscreen, musicEnabled};
 }
 
-void Shutdown() {
-    SoundStreamClose(soundStream);
-    soundStream = nullptr;
-    SoundClose();
-    ReleaseResources();
-    CloseDisplay();
-    StopPlatform();
-}
-
 } // namespace
 
 std::string MusicPath() {
@@ -170,9 +161,9 @@ void PacedFrames::RunFrames(SoundClock& music) {
     RunFrameLoop(music);
 }
 
-void Present(const PlaySettings& settings, FrameRunner& runner) {
+StreamClock& StartPresentation(const PlaySettings& settings) {
+    static StreamClock music;
     ApplySettings(settings);
-    runner.Prepare(settings);
     TraceSettings();
     OpenDisplay("Ostrel", screenWidth, screenHeight, colorDepth, fullscreen);
     LoadResources();
@@ -180,10 +171,17 @@ void Present(const PlaySettings& settings, FrameRunner& runner) {
     gl.glClearColor(0, 0, 0, 1);
     StartSound();
     PrepareFirstFrame();
-    StreamClock music;
     music.stream = soundStream;
-    runner.RunFrames(music);
-    Shutdown();
+    return music;
+}
+
+void EndPresentation() {
+    SoundStreamClose(soundStream);
+    soundStream = nullptr;
+    SoundClose();
+    ReleaseResources();
+    CloseDisplay();
+    StopPlatform();
 }
 
 int RunPresentation() {

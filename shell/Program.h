@@ -27,18 +27,18 @@ PlaySettings AskSettings();
 PlaySettings CaptureSettings(int32_t width, int32_t height);
 
 // How the frames of a run come: the desktop's paced loop, the page's step loop, a capture's
-// virtual clock.
-struct FrameRunner {
-    virtual ~FrameRunner() = default;
-    // Before the display opens (the page starts decoding the music here).
-    virtual void Prepare(const PlaySettings& settings) { (void)settings; }
-    // Runs frames until `running` is false; `music` is the playing soundtrack's position.
-    virtual void RunFrames(SoundClock& music) = 0;
-};
+// virtual clock. A runner is any type with
+//   void Prepare(const PlaySettings&);  before the display opens (the page starts decoding the
+//                                       music here)
+//   void RunFrames(SoundClock& music);  frames until `running` is false; `music` is the playing
+//                                       soundtrack's position
+// Present calls them directly, not through a virtual table: the page's build can await the
+// browser (a buffer swap, an animation frame) only through direct calls.
 
 // The desktop's runner: frames paced by the heard position (RunFrameLoop).
-struct PacedFrames : FrameRunner {
-    void RunFrames(SoundClock& music) override;
+struct PacedFrames {
+    void Prepare(const PlaySettings&) {}
+    void RunFrames(SoundClock& music);
 };
 
 // Watches the frame loop (capture and measurement tools); the presentation has none.
@@ -53,9 +53,18 @@ extern FrameObserver* frameObserver;
 
 // Binds the platform libraries (fatal report on failure); before the dialog.
 void BindPlatform();
-// The presentation from the opening of the display to shutdown: the settings take effect, the
-// resources load, the music starts, the runner runs the frames, and everything is released.
-void Present(const PlaySettings& settings, FrameRunner& runner);
+// The steps of Present around the runner: the settings take effect, the display opens, the
+// resources load, the music starts (its clock is returned); and everything is released.
+StreamClock& StartPresentation(const PlaySettings& settings);
+void EndPresentation();
+
+// The presentation from the opening of the display to shutdown, its frames run by `runner`.
+template <typename Runner> void Present(const PlaySettings& settings, Runner& runner) {
+    runner.Prepare(settings);
+    StreamClock& music = StartPresentation(settings);
+    runner.RunFrames(music);
+    EndPresentation();
+}
 
 // Steps of Present, for the tests that play parts of a run.
 // Opens the music stream and starts it playing; failures end in the "FMOD" report.
@@ -71,6 +80,7 @@ int32_t RunOneFrame(SoundClock& music);
 void RunFrameAt(int32_t t, bool present);
 // The desktop loop: runs frames until `running` is false, waiting for each to be due. A
 // position that stands still for `stallLimitMs` (a device that stopped) ends the presentation.
+// On the page only a capture's clock runs it, whose Sleep does not await the browser.
 void RunFrameLoop(SoundClock& music, double stallLimitMs = positionStallLimitMs);
 
 // The desktop program: returns the exit code.

@@ -8,7 +8,7 @@
 // or a playing position that stood still for two seconds, ends the presentation as the
 // desktop's wait does; while the page holds the clock (SoundPaused) nothing runs and nothing
 // ends. The music starts decoding before the pictures load.
-struct WebFrames : FrameRunner {
-    void Prepare(const PlaySettings& settings) override;
-    void RunFrames(SoundClock& music) override;
+struct WebFrames {
+    void Prepare(const PlaySettings& settings);
+    void RunFrames(SoundClock& music);
 };

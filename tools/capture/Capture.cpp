@@ -47,7 +47,7 @@ struct Capture : CaptureSession {
         : options(o), started(start) {}
 
     // The display is open and everything loaded: the frames start.
-    void RunFrames(SoundClock& music) override {
+    void RunFrames(SoundClock& music) {
         if (options.mode == CaptureMode::Flashes)
             StartFlashAnalysis(flashes, displayWidth, displayHeight);
         playStart = lastFrameEnd = Clock::now();
