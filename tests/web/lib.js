@@ -191,5 +191,5 @@ async function clickGoToFirstFrame(page) {
     return page.evaluate(() => Math.round(window.ostrelFirstFrameAt - window.ostrelGoAt));
 }
 
-module.exports = {engine, startServer, launchBrowser, openPage, chooseWindowed640,
-                  clickGoToFirstFrame, pictureStats, psnr, run, check};
+module.exports = {startServer, launchBrowser, openPage, chooseWindowed640, clickGoToFirstFrame,
+                  pictureStats, psnr, run, check};
