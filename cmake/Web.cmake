@@ -17,11 +17,16 @@ target_link_libraries(ostrel_platform PUBLIC ostrel_webgl)
 
 # ASYNCIFY keeps the desktop's synchronous start-up and frame loop: the dialog, the buffer
 # swap and the decoding of the music await the browser. Only direct calls lead to an await,
-# so calls through the GL table and the timeline's tables stay uninstrumented.
+# so calls through the GL table and the timeline's tables stay uninstrumented. The awaits are
+# the imports named here; each resumes the program from a task (ostrelResume in the page).
+set(OSTREL_AWAITS OstrelAwaitFrame OstrelDialogNextCommand OstrelAudioOpen OstrelAudioDecode
+    OstrelAudioPlay)
+list(JOIN OSTREL_AWAITS "," OSTREL_AWAITS)
 add_executable(ostrel ${OSTREL_MAIN})
 target_link_libraries(ostrel PRIVATE ostrel_shell)
 target_link_options(ostrel PRIVATE
     -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT=1 -sASYNCIFY_STACK_SIZE=65536
+    -sASYNCIFY_IMPORTS=${OSTREL_AWAITS}
     -sEXIT_RUNTIME=1 -sFORCE_FILESYSTEM=1 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
     -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=1
     # The run-time error report names the failing call's code address, as on the desktop.

@@ -179,12 +179,14 @@ EM_JS(void, OstrelDialogClose, (), {
 
 // The next command the page sent: a control id with its notification in the high word.
 // clang-format off
-EM_ASYNC_JS(int, OstrelDialogNextCommand, (), {
-    const dialog = Module.ostrelDialog;
-    while (!dialog.queue.length)
-        await new Promise((resolve) => dialog.wake = resolve);
-    dialog.wake = null;
-    return dialog.queue.shift();
+EM_JS(int, OstrelDialogNextCommand, (), {
+    return Asyncify.handleSleep((wakeUp) => ostrelResume((async () => {
+        const dialog = Module.ostrelDialog;
+        while (!dialog.queue.length)
+            await new Promise((resolve) => dialog.wake = resolve);
+        dialog.wake = null;
+        return dialog.queue.shift();
+    })(), wakeUp));
 });
 // clang-format on
 

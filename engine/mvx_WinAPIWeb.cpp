@@ -90,10 +90,10 @@ EM_JS(int, OstrelTakeWindowEvent, (), {
 // clang-format on
 
 // Resumes just after the browser has painted the next frame, so that what was drawn before
-// the call is what the frame shows.
+// the call is what the frame shows; in that task itself (see ostrelResume in the page).
 // clang-format off
-EM_ASYNC_JS(void, OstrelAwaitFrame, (), {
-    await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+EM_JS(void, OstrelAwaitFrame, (), {
+    return Asyncify.handleSleep((wakeUp) => requestAnimationFrame(() => setTimeout(wakeUp, 0)));
 });
 // clang-format on
 

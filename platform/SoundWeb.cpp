@@ -49,14 +49,16 @@ EM_JS(void, OstrelAudioStartOnClick, (const char* element, const char* checkBox)
 // Without a context from the click (or if the browser keeps it suspended) there is no output
 // device.
 // clang-format off
-EM_ASYNC_JS(bool, OstrelAudioOpen, (), {
-    const AudioContextType = window.AudioContext || window.webkitAudioContext;
-    if (!AudioContextType)
-        return false;
-    const context = Module.ostrelAudio || (Module.ostrelAudio = new AudioContextType());
-    const timeout = new Promise((resolve) => setTimeout(resolve, 2000));
-    await Promise.race([ context.resume().catch(() => {}), timeout ]);
-    return context.state == 'running';
+EM_JS(bool, OstrelAudioOpen, (), {
+    return Asyncify.handleSleep((wakeUp) => ostrelResume((async () => {
+        const AudioContextType = window.AudioContext || window.webkitAudioContext;
+        if (!AudioContextType)
+            return false;
+        const context = Module.ostrelAudio || (Module.ostrelAudio = new AudioContextType());
+        const timeout = new Promise((resolve) => setTimeout(resolve, 2000));
+        await Promise.race([ context.resume().catch(() => {}), timeout ]);
+        return context.state == 'running';
+    })(), wakeUp));
 });
 // clang-format on
 
@@ -91,43 +93,45 @@ EM_JS(bool, OstrelAudioDecodesStarted, (const char* file), {
 // it. A long file plays first from its first part; the whole takes over once it is decoded, from
 // the same sample on: both decodes start at the file's start, so their samples agree.
 // clang-format off
-EM_ASYNC_JS(int, OstrelAudioDecode, (int id, const char* file, int headerMs), {
-    const context = Module.ostrelAudio;
-    const path = UTF8ToString(file);
-    const decodes = Module.ostrelDecodes[path];
-    delete Module.ostrelDecodes[path];
-    const first = await decodes.first;
-    // The whole decodes while the first part plays, or in its place when that one failed.
-    decodes.whole = decodes.whole || decodes.decode(decodes.bytes);
-    const buffer = first || await decodes.whole;
-    if (!buffer)
-        return -1;
-    const sound = {buffer : buffer, source : null, start : 0, output : null};
-    Module.ostrelSounds = Module.ostrelSounds || {};
-    Module.ostrelSounds[id] = sound;
-    if (!first)
-        return Math.floor(buffer.duration * 1000);
-    // The whole takes over 100 ms ahead, on a sample boundary: the first part's node stops where
-    // the new one starts, at the same sample of the music.
-    decodes.whole.then((complete) => {
-        if (!complete || Module.ostrelSounds[id] !== sound || context.state == 'closed')
-            return;
-        if (sound.source) {
-            const rate = complete.sampleRate;
-            let offset = Math.ceil((context.currentTime + 0.1 - sound.start) * rate);
-            while (!Module.ostrelExactFrames(rate, [offset, sound.startFrame + offset]))
-                ++offset;
-            const next = context.createBufferSource();
-            next.buffer = complete;
-            next.connect(sound.output);
-            const at = (sound.startFrame + offset) / rate;
-            next.start(at, offset / rate);
-            sound.source.stop(at);
-            sound.source = next;
-        }
-        sound.buffer = complete;
-    });
-    return headerMs;
+EM_JS(int, OstrelAudioDecode, (int id, const char* file, int headerMs), {
+    return Asyncify.handleSleep((wakeUp) => ostrelResume((async () => {
+        const context = Module.ostrelAudio;
+        const path = UTF8ToString(file);
+        const decodes = Module.ostrelDecodes[path];
+        delete Module.ostrelDecodes[path];
+        const first = await decodes.first;
+        // The whole decodes while the first part plays, or in its place when that one failed.
+        decodes.whole = decodes.whole || decodes.decode(decodes.bytes);
+        const buffer = first || await decodes.whole;
+        if (!buffer)
+            return -1;
+        const sound = {buffer : buffer, source : null, start : 0, output : null};
+        Module.ostrelSounds = Module.ostrelSounds || {};
+        Module.ostrelSounds[id] = sound;
+        if (!first)
+            return Math.floor(buffer.duration * 1000);
+        // The whole takes over 100 ms ahead, on a sample boundary: the first part's node stops
+        // where the new one starts, at the same sample of the music.
+        decodes.whole.then((complete) => {
+            if (!complete || Module.ostrelSounds[id] !== sound || context.state == 'closed')
+                return;
+            if (sound.source) {
+                const rate = complete.sampleRate;
+                let offset = Math.ceil((context.currentTime + 0.1 - sound.start) * rate);
+                while (!Module.ostrelExactFrames(rate, [offset, sound.startFrame + offset]))
+                    ++offset;
+                const next = context.createBufferSource();
+                next.buffer = complete;
+                next.connect(sound.output);
+                const at = (sound.startFrame + offset) / rate;
+                next.start(at, offset / rate);
+                sound.source.stop(at);
+                sound.source = next;
+            }
+            sound.buffer = complete;
+        });
+        return headerMs;
+    })(), wakeUp));
 });
 // clang-format on
 
@@ -149,7 +153,10 @@ EM_JS(void, OstrelAudioSilentTrack, (int id), {
 // clang-format on
 
 // The device's track starts on the first sample boundary 50 ms ahead, so that its start, and
-// with it the sample a later take-over starts from, is exact.
+// with it the sample a later take-over starts from, is exact. The program then lets the page's
+// task end: Firefox hands the start to its audio thread only then, and the first frame, run in
+// the same task, could hold it past its time; the source then starts late, off the clock, and
+// the take-over jumps.
 // clang-format off
 EM_JS(void, OstrelAudioPlay, (int id, bool device), {
     const sound = Module.ostrelSounds[id];
@@ -157,19 +164,22 @@ EM_JS(void, OstrelAudioPlay, (int id, bool device), {
         sound.start = performance.now();
         return;
     }
-    const context = Module.ostrelAudio;
-    const rate = sound.buffer.sampleRate;
-    let frame = Math.ceil((context.currentTime + 0.05) * rate);
-    while (!Module.ostrelExactFrames(rate, [frame]))
-        ++frame;
-    sound.startFrame = frame;
-    sound.start = frame / rate;
-    sound.output = context.createGain();
-    sound.output.connect(context.destination);
-    sound.source = context.createBufferSource();
-    sound.source.buffer = sound.buffer;
-    sound.source.connect(sound.output);
-    sound.source.start(sound.start);
+    return Asyncify.handleSleep((wakeUp) => {
+        const context = Module.ostrelAudio;
+        const rate = sound.buffer.sampleRate;
+        let frame = Math.ceil((context.currentTime + 0.05) * rate);
+        while (!Module.ostrelExactFrames(rate, [frame]))
+            ++frame;
+        sound.startFrame = frame;
+        sound.start = frame / rate;
+        sound.output = context.createGain();
+        sound.output.connect(context.destination);
+        sound.source = context.createBufferSource();
+        sound.source.buffer = sound.buffer;
+        sound.source.connect(sound.output);
+        sound.source.start(sound.start);
+        setTimeout(wakeUp, 0);
+    });
 });
 // clang-format on
 

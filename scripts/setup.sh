@@ -17,7 +17,7 @@ DEVELOPMENT_PACKAGES=(
     xvfb xauth xdotool x11-utils x11-xserver-utils ffmpeg openbox pulseaudio
     slurm-wlm munge
     lintian zip unzip parallel
-    chromium
+    chromium firefox-esr
 )
 # Emscripten finds its JavaScript modules (acorn) offline only from Debian's node-acorn.
 WEB_PACKAGES=(emscripten node-acorn)
@@ -55,7 +55,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # puppeteer-core for the browser tests, at the version package-lock.json pins; it drives the
-# system's Chromium and downloads no browser of its own.
+# system's Chromium and Firefox and downloads no browser of its own.
 if [ "${1:-all}" = all ]; then
     cd "$(dirname "$0")/../tests/web"
     if [ ! -d node_modules ] || [ package-lock.json -nt node_modules ]; then

@@ -83,6 +83,14 @@ window.addEventListener('unhandledrejection', (e) => {
         e.preventDefault();
 });
 
+// The program's awaits resume it from a task of its own, never from a promise's reaction: its
+// end throws ExitStatus up from where it resumed, and thrown in a reaction that is a rejected
+// promise, which Firefox reports as an error even when the page cancels the unhandledrejection
+// event; thrown in a task it is an error event, which every browser lets the page cancel.
+function ostrelResume(promise, wakeUp) {
+    promise.then((value) => setTimeout(() => wakeUp(value), 0));
+}
+
 // A refused growth is caught inside the runtime, which then aborts with no word of memory.
 (() => {
     const grow = WebAssembly.Memory.prototype.grow;

@@ -1,5 +1,6 @@
-// What the browser tests share: a server for a site folder on 127.0.0.1, headless Chromium,
-// a page that records console errors, and pixel statistics of screenshots.
+// What the browser tests share: a server for a site folder on 127.0.0.1, the browser (Chromium,
+// or Firefox with OSTREL_BROWSER=firefox), a page that records console errors, and pixel
+// statistics of screenshots.
 'use strict';
 
 const {spawn} = require('child_process');
@@ -8,7 +9,39 @@ const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 
-const chromiumPath = process.env.OSTREL_CHROMIUM || '/usr/bin/chromium';
+// How each engine is started; `options.unlimitedFrameRate`: animation frames as fast as the page
+// draws them instead of at the display's rate.
+const engines = {
+    chromium: (profile, options) => ({
+        browser: 'chrome',
+        executablePath: process.env.OSTREL_CHROMIUM || '/usr/bin/chromium',
+        headless: true,
+        // WebGL from the software rasterizer asked for by name: Chromium is dropping its silent
+        // fallback to it.
+        args: ['--headless', '--no-sandbox', '--disable-gpu', '--use-angle=swiftshader',
+               '--enable-unsafe-swiftshader', '--disable-quic', '--no-first-run',
+               '--disable-background-networking', '--disable-component-update', '--disable-sync',
+               `--user-data-dir=${profile}`,
+               ...(options.unlimitedFrameRate
+                       ? ['--disable-frame-rate-limit', '--disable-gpu-vsync'] : [])],
+    }),
+    // Debian's firefox-esr over WebDriver BiDi. Its headless mode has no WebGL here, so it gets a
+    // window on the display of tests/web/firefox.sh, which also gives it a sound server.
+    firefox: (profile, options) => ({
+        browser: 'firefox',
+        executablePath: process.env.OSTREL_FIREFOX || '/usr/bin/firefox-esr',
+        headless: false,
+        userDataDir: profile,
+        extraPrefsFirefox: {
+            // 0 is as fast as possible; -1 the display's rate.
+            'layout.frame_rate': options.unlimitedFrameRate ? 0 : -1,
+        },
+    }),
+};
+
+const engine = process.env.OSTREL_BROWSER || 'chromium';
+if (!engines[engine])
+    throw new Error(`OSTREL_BROWSER=${engine}: not one of ${Object.keys(engines).join(', ')}`);
 
 // python3 -m http.server on a port the system picks; resolves with the server and its address.
 function startServer(folder) {
@@ -29,19 +62,10 @@ function startServer(folder) {
     });
 }
 
-// `extraArgs`: more Chromium switches (e.g. another frame rate for the page).
-async function launchBrowser(extraArgs = []) {
-    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'ostrel-chromium-'));
-    const browser = await puppeteer.launch({
-        executablePath: chromiumPath,
-        headless: true,
-        // WebGL from the software rasterizer asked for by name: Chromium is dropping its silent
-        // fallback to it.
-        args: ['--headless', '--no-sandbox', '--disable-gpu', '--use-angle=swiftshader',
-               '--enable-unsafe-swiftshader', '--disable-quic', '--no-first-run',
-               '--disable-background-networking', '--disable-component-update', '--disable-sync',
-               `--user-data-dir=${profile}`, ...extraArgs],
-    });
+// `options`: what the test asks of the engine (see `engines`).
+async function launchBrowser(options = {}) {
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), `ostrel-${engine}-`));
+    const browser = await puppeteer.launch(engines[engine](profile, options));
     browser.ostrelProfile = profile;
     return browser;
 }
@@ -112,18 +136,18 @@ async function psnr(page, pngA, pngB) {
     }, decode, Buffer.from(pngA).toString('base64'), Buffer.from(pngB).toString('base64'));
 }
 
-// Runs a test body with a server for `site` and a browser (started with `extraArgs`); reports
+// Runs a test body with a server for `site` and a browser (started with `options`); reports
 // and sets the exit code.
-async function run(name, site, body, extraArgs = []) {
+async function run(name, site, body, options = {}) {
     let server = null, browser = null;
     try {
         const started = await startServer(site);
         server = started.server;
-        browser = await launchBrowser(extraArgs);
+        browser = await launchBrowser(options);
         await body(browser, started.url);
-        console.log(`${name}: passed`);
+        console.log(`${name} (${engine}): passed`);
     } catch (error) {
-        console.error(`${name}: FAILED: ${error.stack || error}`);
+        console.error(`${name} (${engine}): FAILED: ${error.stack || error}`);
         process.exitCode = 1;
     } finally {
         if (browser) {

@@ -52,7 +52,7 @@ async function pngOf(dataUrl) {
     return Buffer.from(dataUrl.replace(/^data:image\/png;base64,/, ''), 'base64');
 }
 
-function pacing(name, extraArgs) {
+function pacing(name, options) {
     return run(`web pacing (${name})`, site, async (browser, url) => {
         const {page, errors} = await openPage(browser, url);
         const startMs = await start(page);
@@ -79,10 +79,10 @@ function pacing(name, extraArgs) {
         const db = await psnr(capture.page, await pngOf(live.png), await pngOf(captured));
         console.log(`${name}: the frame at ${live.t} ms against capture mode: ${db} dB`);
         check(db == Infinity, `the page's frame at ${live.t} ms is not capture mode's (${db} dB)`);
-    }, extraArgs);
+    }, options);
 }
 
 (async () => {
-    await pacing('usual frame rate', []);
-    await pacing('no frame-rate limit', ['--disable-frame-rate-limit', '--disable-gpu-vsync']);
+    await pacing('usual frame rate', {});
+    await pacing('no frame-rate limit', {unlimitedFrameRate: true});
 })();

@@ -53,6 +53,19 @@ function snapshot(page) {
     }));
 }
 
+// Pauses the show, by suspending the sound context ('suspend') or hiding the page ('hide');
+// resolves with the position as the pause was asked for.
+function pauseBy(page, how) {
+    return page.evaluate((how) => {
+        const position = window.testPosition();
+        if (how == 'suspend')
+            Module.ostrelAudio.suspend();
+        else
+            window.testSetHidden(true);
+        return position;
+    }, how);
+}
+
 // Paused for `pauseMs`: nothing runs, the clock stands, nothing ends. Returns the state then.
 async function checkPaused(page, pauseMs, what) {
     await sleep(300);
@@ -67,18 +80,36 @@ async function checkPaused(page, pauseMs, what) {
 }
 
 // After a pause the show goes on: the source that played goes on playing (the same samples
-// follow), and the steps drawn next follow the last one before the pause, none skipped.
-async function checkResumed(page, paused, what, resume) {
-    await page.evaluate(() => { window.testDrawn = []; });
+// follow), and the steps drawn next follow the last one before the pause, none skipped but those
+// of what the sound played at the pause's edges. A browser stops its sound a little after it is
+// asked to and says it plays again a little after it does, and no step runs meanwhile: 17 to
+// 41 ms in all here, in Chromium and Firefox alike (whole iterations of the audio thread). A
+// clock that leaps at the resume leaps by the pause, seconds. `askedAt`: the position as the
+// pause was asked for.
+async function checkResumed(page, paused, what, resume, askedAt) {
+    await page.evaluate(() => {
+        window.testDrawn = [];
+        window.testRunningAt = null;
+        const context = Module.ostrelAudio;
+        if (context)
+            context.addEventListener('statechange', () => {
+                if (context.state == 'running' && window.testRunningAt == null)
+                    window.testRunningAt = window.testPosition();
+            });
+    });
     await resume();
     await page.waitForFunction(() => window.testDrawn.length > 0, {timeout: 10000});
     const after = await snapshot(page);
-    const [first] = await page.evaluate(() => window.testDrawn);
+    const [first, runningAt] = await page.evaluate(() => [window.testDrawn[0],
+                                                          window.testRunningAt]);
     // The silent clock's start moves on by the pause; the music's source is never restarted.
     check(paused.audio == 'none' || after.start == paused.start, `${what}: the music started over`);
-    check(first > paused.lastDrawn && first - paused.lastDrawn <= 4 * 15,
+    const edges = paused.audio == 'none' ? 0 : runningAt - askedAt;
+    console.log(`${what}: ${edges.toFixed(1)} ms played at the pause's edges`);
+    check(edges >= 0 && edges <= 100, `${what}: the sound played ${edges} ms at the pause's edges`);
+    check(first > paused.lastDrawn && first - paused.lastDrawn <= 4 * 15 + edges,
           `${what}: the first step after the pause is at ${first} ms, the last before it at ` +
-              `${paused.lastDrawn} ms`);
+              `${paused.lastDrawn} ms, ${edges} ms played at the pause's edges`);
     check(!after.tap, `${what}: "Tap to continue" stayed`);
 }
 
@@ -101,17 +132,18 @@ run('web pause', site, async (browser, url) => {
         check(await lock.evaluate((l) => l && l.type == 'screen' && !l.released),
               'no wake lock while playing');
 
-        await page.evaluate(() => Module.ostrelAudio.suspend());
+        let askedAt = await pauseBy(page, 'suspend');
         let paused = await checkPaused(page, 61000, 'suspended context');
         check(paused.tap, 'no "Tap to continue" over the suspended show');
-        await checkResumed(page, paused, 'tap after a suspension', () => page.click('#continue'));
+        await checkResumed(page, paused, 'tap after a suspension', () => page.click('#continue'),
+                           askedAt);
 
         await sleep(1000);
-        await page.evaluate(() => window.testSetHidden(true));
+        askedAt = await pauseBy(page, 'hide');
         paused = await checkPaused(page, 3000, 'hidden page');
         check(paused.audio == 'suspended', `the hidden page's sound is ${paused.audio}`);
         await checkResumed(page, paused, 'page shown again',
-                           () => page.evaluate(() => window.testSetHidden(false)));
+                           () => page.evaluate(() => window.testSetHidden(false)), askedAt);
 
         await page.keyboard.press('Escape');
         await page.waitForSelector('#ended:not([hidden])', {timeout: 10000});
@@ -129,10 +161,10 @@ run('web pause', site, async (browser, url) => {
         await page.goto(url);
         await startShow(page, false);
         await waitPosition(page, 2000);
-        await page.evaluate(() => window.testSetHidden(true));
+        const askedAt = await pauseBy(page, 'hide');
         const paused = await checkPaused(page, 3000, 'hidden page, silent');
         await checkResumed(page, paused, 'page shown again, silent',
-                           () => page.evaluate(() => window.testSetHidden(false)));
+                           () => page.evaluate(() => window.testSetHidden(false)), askedAt);
         const position = await page.evaluate(() => window.testPosition());
         check(position - paused.position < 1000,
               `the silent clock went on at ${position} ms, not from ${paused.position} ms`);
