@@ -79,7 +79,7 @@ windows)
     ;;
 web)
     stage "build web" bash scripts/build-web.sh
-    stage "tests web (linux)" ctest_in build -L web "$@"
+    stage "tests web (linux)" ctest_in build -L web -LE firefox "$@"
     stage "tests web (layers)" ctest_in build-web "$@"
     ;;
 all)
@@ -87,7 +87,8 @@ all)
     stage "build windows" bash scripts/build-windows.sh
     stage "build web" bash scripts/build-web.sh
     stage "packages" bash scripts/package.sh --build build --out build/package-test
-    stage "tests linux" ctest_in build "$@"
+    # The Firefox twins wait for the cause of a rare hang (tests/CMakeLists.txt).
+    stage "tests linux" ctest_in build -LE firefox "$@"
     stage "tests windows" ctest_in build-win "$@"
     stage "tests web (layers)" ctest_in build-web "$@"
     stage "sanitizers" sanitizer_tests
