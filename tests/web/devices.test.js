@@ -141,9 +141,32 @@ run('web devices', site, async (browser, url) => {
     await page.click('#go');
     await page.waitForFunction(() => window.ostrelStats?.framesDrawn > 0, {timeout: 60000});
     check(!(await closeShown(page)), 'the close control shows before the mouse moves');
+    // When the last move reached the page, before the page's own handler sets its timer.
+    await page.evaluate(() => window.addEventListener('mousemove', () => {
+        window.ostrelLastMove = performance.now();
+    }, {capture: true}));
     await page.mouse.move(300, 200);
     await page.mouse.move(320, 220);
     check(await closeShown(page), 'no close control after a mouse move');
+    // Left alone, it fades after two seconds (a timer never fires early): then it is neither
+    // seen nor in the way of a click.
+    const shownMs = await page.evaluate(() => new Promise((resolve) => {
+        const stage = document.getElementById('stage');
+        new MutationObserver((changes, observer) => {
+            if (stage.classList.contains('controls'))
+                return;
+            observer.disconnect();
+            resolve(performance.now() - window.ostrelLastMove);
+        }).observe(stage, {attributes: true, attributeFilter: ['class']});
+        setTimeout(() => resolve(null), 10000);
+    }));
+    check(shownMs != null, 'the close control did not fade within 10 s');
+    check(shownMs >= 1999, `the close control faded ${shownMs.toFixed(0)} ms after the mouse moved`);
+    await page.waitForFunction(() => getComputedStyle(document.getElementById('close')).opacity == '0',
+                               {timeout: 10000});
+    check(!(await closeShown(page)), 'the faded close control still takes clicks');
+    await page.mouse.move(300, 200);
+    check(await closeShown(page), 'no close control after the mouse moved again');
     await page.click('#close');
     await page.waitForSelector('#ended:not([hidden])', {timeout: 10000});
     await page.close();
