@@ -55,11 +55,16 @@ done
 # colours, levels and place: halved (so 4:2:0's halved colour does not count) it comes within
 # 36 dB of the drawing (40 dB here).
 "$capture" --size 320x240 --times 19995 --out "$work/tag" 2>/dev/null
-psnr=$(ffmpeg -hide_banner -nostats -i "$work/v.mp4" -i "$work/tag/frame-19995.png" -lavfi \
-    "[0:v]select='eq(n,600)',format=rgb24,scale=160:120:flags=area[a];
-     [1:v]format=rgb24,scale=160:120:flags=area[b];[a][b]psnr" -f null - </dev/null 2>&1 |
-    sed -n 's/.* average:\([0-9.inf]*\).*/\1/p')
-if ! awk -v p="$psnr" 'BEGIN { exit !(p == "inf" || p > 36) }'; then
+# Whether VIDEO's frame INDEX and the drawn PNG, both halved to HALF_SIZE (W:H), come within
+# 36 dB; `psnr` holds the figure.
+frame_is_drawing() {
+    psnr=$(ffmpeg -hide_banner -nostats -i "$1" -i "$3" -lavfi \
+        "[0:v]select='eq(n,$2)',format=rgb24,scale=$4:flags=area[a];
+         [1:v]format=rgb24,scale=$4:flags=area[b];[a][b]psnr" -f null - </dev/null 2>&1 |
+        sed -n 's/.* average:\([0-9.inf]*\).*/\1/p')
+    awk -v p="$psnr" 'BEGIN { exit !(p == "inf" || p > 36) }'
+}
+if ! frame_is_drawing "$work/v.mp4" 600 "$work/tag/frame-19995.png" 160:120; then
     echo "the decoded video frame is $psnr dB from the drawn one"
     exit 1
 fi
@@ -107,11 +112,7 @@ size=$(ffprobe -v error -select_streams v:0 -show_entries stream=width,height -o
     "$work/big.mp4")
 [ "$size" = "2880,2160" ] || { echo "the 2880 x 2160 video is $size"; exit 1; }
 "$capture" --size 2880x2160 --times 1095 --out "$work/big" 2>/dev/null
-psnr=$(ffmpeg -hide_banner -nostats -i "$work/big.mp4" -i "$work/big/frame-1095.png" -lavfi \
-    "[0:v]select='eq(n,3)',format=rgb24,scale=1440:1080:flags=area[a];
-     [1:v]format=rgb24,scale=1440:1080:flags=area[b];[a][b]psnr" -f null - </dev/null 2>&1 |
-    sed -n 's/.* average:\([0-9.inf]*\).*/\1/p')
-if ! awk -v p="$psnr" 'BEGIN { exit !(p == "inf" || p > 36) }'; then
+if ! frame_is_drawing "$work/big.mp4" 3 "$work/big/frame-1095.png" 1440:1080; then
     echo "the 2880 x 2160 video's frame is $psnr dB from the drawn one"
     exit 1
 fi
