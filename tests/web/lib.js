@@ -82,7 +82,57 @@ async function openPage(browser, url) {
     page.on('requestfailed', (request) => errors.push(`failed: ${request.url()}`));
     await page.setViewport({width: 1024, height: 768});
     await page.goto(url);
+    explainTimeouts(page, errors);
     return {page, errors};
+}
+
+// What the page shows and its sound and frame loop are doing, for a failure's message.
+function pageState() {
+    const shown = (id) => {
+        const element = document.getElementById(id);
+        return element ? !element.hidden : null;
+    };
+    const audio = window.Module && Module.ostrelAudio;
+    const pause = window.Module && Module.ostrelPause;
+    return {
+        visibility: document.visibilityState, focus: document.hasFocus(),
+        shown: ['loading', 'dialog', 'stage', 'ended', 'report', 'continue'].filter(shown),
+        report: shown('report') ? document.getElementById('report').innerText : undefined,
+        audio: audio ? {state: audio.state, time: audio.currentTime,
+                        outputLatency: audio.outputLatency, baseLatency: audio.baseLatency}
+                     : null,
+        paused: pause ? {paused: pause.paused, byPage: pause.byPage} : null,
+        sounds: window.Module && Module.ostrelSounds
+                    ? Object.values(Module.ostrelSounds).map((s) => ({
+                          start: s.start, buffer: s.buffer ? s.buffer.duration : null,
+                          playing: !!s.source}))
+                    : null,
+        decodes: window.Module && Module.ostrelDecodes ? Object.keys(Module.ostrelDecodes) : null,
+        stats: window.ostrelStats || null, ended: !!window.ostrelEnded,
+    };
+}
+
+// A wait that times out says what the page was doing then, and what it reported.
+function explainTimeouts(page, errors) {
+    for (const name of ['waitForFunction', 'waitForSelector']) {
+        const wait = page[name].bind(page);
+        page[name] = async (...args) => {
+            try {
+                return await wait(...args);
+            } catch (error) {
+                if (error.name != 'TimeoutError')
+                    throw error;
+                let state;
+                try {
+                    state = JSON.stringify(await page.evaluate(pageState));
+                } catch (inner) {
+                    state = `unknown (${inner.message})`;
+                }
+                error.message += `\n  page: ${state}\n  errors: ${JSON.stringify(errors)}`;
+                throw error;
+            }
+        };
+    }
 }
 
 // A function in the page that decodes a PNG (base64) into its ImageData.
@@ -191,5 +241,5 @@ async function clickGoToFirstFrame(page) {
     return page.evaluate(() => Math.round(window.ostrelFirstFrameAt - window.ostrelGoAt));
 }
 
-module.exports = {startServer, launchBrowser, openPage, chooseWindowed640, clickGoToFirstFrame,
-                  pictureStats, psnr, run, check};
+module.exports = {startServer, launchBrowser, openPage, pageState, explainTimeouts,
+                  chooseWindowed640, clickGoToFirstFrame, pictureStats, psnr, run, check};

@@ -5,7 +5,8 @@
 // usage: node pacing.test.js SITE_FOLDER
 'use strict';
 
-const {openPage, chooseWindowed640, clickGoToFirstFrame, psnr, run, check} = require('./lib.js');
+const {openPage, pageState, chooseWindowed640, clickGoToFirstFrame, psnr, run, check} =
+    require('./lib.js');
 
 const site = process.argv[2];
 const size = '640x480';
@@ -43,7 +44,9 @@ async function waitForPosition(page, ms) {
         const now = await sample(page);
         if (now && now.ms >= ms)
             return now;
-        check(Date.now() < deadline, `the music did not reach ${ms} ms`);
+        if (Date.now() >= deadline)
+            throw new Error(`the music did not reach ${ms} ms; page: ` +
+                            JSON.stringify(await page.evaluate(pageState)));
         await new Promise((resolve) => setTimeout(resolve, 20));
     }
 }
