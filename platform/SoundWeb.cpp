@@ -144,6 +144,26 @@ EM_JS(void, OstrelAudioDefineExactFrames, (), {
 });
 // clang-format on
 
+// The heard position of a sound in ms: audio time since its start minus the output latency, or
+// for silent output the page's time since its start, standing while paused. Firefox's first read
+// of outputLatency can deadlock its audio for good (the page's thread holds the audio graph's lock
+// while it asks the sound server, whose thread waits for an audio callback that needs that lock):
+// there the latency is not read, and the position is the audio rendered, ahead of what is heard
+// by the output latency.
+// clang-format off
+EM_JS(void, OstrelAudioDefineHeardMs, (), {
+    const latencySafe = !navigator.userAgent.includes('Firefox/');
+    Module.ostrelOutputLatency = (context) => latencySafe ? (context.outputLatency || 0) : 0;
+    Module.ostrelHeardMs = (sound) => {
+        // No ?? here: the release build's minifier drops the brackets around it.
+        if (!sound.source)
+            return (sound.pausedAt != null ? sound.pausedAt : performance.now()) - sound.start;
+        const context = Module.ostrelAudio;
+        return (context.currentTime - Module.ostrelOutputLatency(context) - sound.start) * 1000;
+    };
+});
+// clang-format on
+
 // A track of silent output: no buffer, only its start time.
 // clang-format off
 EM_JS(void, OstrelAudioSilentTrack, (int id), {
@@ -266,14 +286,7 @@ EM_JS(bool, OstrelPaused, (), { return !!(Module.ostrelPause && Module.ostrelPau
 // clang-format on
 
 // clang-format off
-EM_JS(double, OstrelAudioHeardMs, (int id, bool device), {
-    const sound = Module.ostrelSounds[id];
-    // No ?? here: the release build's minifier drops the brackets around it.
-    if (!device)
-        return (sound.pausedAt != null ? sound.pausedAt : performance.now()) - sound.start;
-    const context = Module.ostrelAudio;
-    return (context.currentTime - (context.outputLatency || 0) - sound.start) * 1000;
-});
+EM_JS(double, OstrelAudioHeardMs, (int id), { return Module.ostrelHeardMs(Module.ostrelSounds[id]); });
 // clang-format on
 
 // clang-format off
@@ -346,6 +359,7 @@ int32_t TrackLengthMs(int32_t id, const char* path, const std::vector<uint8_t>& 
 // The browser mixes at its own rate; the requested one is only checked.
 bool SoundBackEndOpen(int32_t newOutput, int32_t driver, int32_t) {
     OstrelAudioDefineExactFrames();
+    OstrelAudioDefineHeardMs();
     output = newOutput;
     return output != SoundOutputDevice || (driver == 0 && OstrelAudioOpen());
 }
@@ -374,7 +388,7 @@ void SoundBackEndPlay(SoundTrack* track) {
 }
 
 int32_t SoundBackEndHeardMs(SoundTrack* track, bool& ended) {
-    const double heard = OstrelAudioHeardMs(track->id, output == SoundOutputDevice);
+    const double heard = OstrelAudioHeardMs(track->id);
     const auto ms = static_cast<int32_t>(std::clamp(heard, 0.0, double(track->lengthMs)));
     ended = ms >= track->lengthMs;
     return ms;

@@ -99,7 +99,8 @@ function pageState() {
         shown: ['loading', 'dialog', 'stage', 'ended', 'report', 'continue'].filter(shown),
         report: shown('report') ? document.getElementById('report').innerText : undefined,
         audio: audio ? {state: audio.state, time: audio.currentTime,
-                        outputLatency: audio.outputLatency, baseLatency: audio.baseLatency}
+                        outputLatency: Module.ostrelOutputLatency
+                                           ? Module.ostrelOutputLatency(audio) : undefined}
                      : null,
         paused: pause ? {paused: pause.paused, byPage: pause.byPage} : null,
         sounds: window.Module && Module.ostrelSounds
@@ -117,6 +118,10 @@ function explainTimeouts(page, errors) {
     for (const name of ['waitForFunction', 'waitForSelector']) {
         const wait = page[name].bind(page);
         page[name] = async (...args) => {
+            // A function is polled on a timer, not on animation frames: a page whose frames
+            // stop must still be asked, and say so.
+            if (name == 'waitForFunction' && !(args[1] && args[1].polling))
+                args[1] = {...args[1], polling: 100};
             try {
                 return await wait(...args);
             } catch (error) {

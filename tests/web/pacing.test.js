@@ -20,10 +20,8 @@ async function start(page) {
         Module.ostrelFrameDrawn = (t) => {
             // The position beside the frames run, taken as the frame ends: a page that is late
             // for its next frame has not yet run the steps the position has passed meanwhile.
-            const sound = Object.values(Module.ostrelSounds)[0];
-            const context = Module.ostrelAudio;
             window.ostrelFrameSample = {
-                ms: (context.currentTime - (context.outputLatency || 0) - sound.start) * 1000,
+                ms: Module.ostrelHeardMs(Object.values(Module.ostrelSounds)[0]),
                 run: window.ostrelStats.framesRun, drawn: window.ostrelStats.framesDrawn};
             if (t >= 5000 && !window.ostrelLiveFrame)
                 window.ostrelLiveFrame = {t, png: document.getElementById('canvas').toDataURL('image/png')};

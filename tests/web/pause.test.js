@@ -18,12 +18,7 @@ function installProbes(page) {
     return page.evaluate(() => {
         window.testPosition = () => {
             const sound = Object.values(Module.ostrelSounds || {})[0];
-            if (!sound)
-                return -1;
-            if (!sound.source)
-                return (sound.pausedAt ?? performance.now()) - sound.start;
-            const context = Module.ostrelAudio;
-            return (context.currentTime - (context.outputLatency || 0) - sound.start) * 1000;
+            return sound ? Module.ostrelHeardMs(sound) : -1;
         };
         window.testSetHidden = (hidden) => {
             Object.defineProperty(document, 'visibilityState',

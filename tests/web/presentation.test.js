@@ -14,8 +14,7 @@ function position(page) {
         const sounds = Object.values(Module.ostrelSounds || {});
         if (!Module.ostrelAudio || !sounds.length || !sounds[0].source)
             return -1;
-        const context = Module.ostrelAudio;
-        return (context.currentTime - (context.outputLatency || 0) - sounds[0].start) * 1000;
+        return Module.ostrelHeardMs(sounds[0]);
     });
 }
 
