@@ -79,7 +79,7 @@ windows)
     ;;
 web)
     stage "build web" bash scripts/build-web.sh
-    stage "tests web (linux)" ctest_in build -L web -LE firefox "$@"
+    stage "tests web (linux)" ctest_in build -L web "$@"
     stage "tests web (layers)" ctest_in build-web "$@"
     ;;
 all)
@@ -87,8 +87,7 @@ all)
     stage "build windows" bash scripts/build-windows.sh
     stage "build web" bash scripts/build-web.sh
     stage "packages" bash scripts/package.sh --build build --out build/package-test
-    # The Firefox twins wait for the cause of a rare hang (tests/CMakeLists.txt).
-    stage "tests linux" ctest_in build -LE firefox "$@"
+    stage "tests linux" ctest_in build "$@"
     stage "tests windows" ctest_in build-win "$@"
     stage "tests web (layers)" ctest_in build-web "$@"
     stage "sanitizers" sanitizer_tests

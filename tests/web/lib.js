@@ -246,5 +246,5 @@ async function clickGoToFirstFrame(page) {
     return page.evaluate(() => Math.round(window.ostrelFirstFrameAt - window.ostrelGoAt));
 }
 
-module.exports = {startServer, launchBrowser, openPage, pageState, explainTimeouts,
+module.exports = {engine, startServer, launchBrowser, openPage, pageState, explainTimeouts,
                   chooseWindowed640, clickGoToFirstFrame, pictureStats, psnr, run, check};

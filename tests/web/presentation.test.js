@@ -4,7 +4,7 @@
 // usage: node presentation.test.js SITE_FOLDER
 'use strict';
 
-const {openPage, pictureStats, run, check} = require('./lib.js');
+const {engine, openPage, pictureStats, run, check} = require('./lib.js');
 
 const site = process.argv[2];
 
@@ -37,14 +37,32 @@ async function checkPicture(page, ms) {
           `the frame at ${ms} ms is flat: ${JSON.stringify(stats)}`);
 }
 
+// Counts the page's reads of the sound's output latency. Firefox's first read can deadlock its
+// audio and the page with it, so the page reads none there; elsewhere the clock subtracts it.
+function countLatencyReads() {
+    const read = Object.getOwnPropertyDescriptor(AudioContext.prototype, 'outputLatency').get;
+    window.testLatencyReads = 0;
+    Object.defineProperty(AudioContext.prototype, 'outputLatency', {
+        configurable: true,
+        get() {
+            ++window.testLatencyReads;
+            return read.call(this);
+        },
+    });
+}
+
 run('web presentation', site, async (browser, url) => {
     const {page, errors} = await openPage(browser, url);
+    await page.evaluate(countLatencyReads);
     await page.waitForSelector('#dialog:not([hidden]) #go', {timeout: 60000});
     await page.click('#go');
     await page.waitForSelector('#stage:not([hidden])', {timeout: 60000});
     await page.waitForFunction(() => document.fullscreenElement?.id == 'stage', {timeout: 10000});
     await checkPicture(page, 5000);
     await checkPicture(page, 20000);
+    const latencyReads = await page.evaluate(() => window.testLatencyReads);
+    check(engine == 'firefox' ? latencyReads == 0 : latencyReads > 0,
+          `${engine}: the page read the output latency ${latencyReads} times`);
     await page.keyboard.press('Escape');
     await page.waitForSelector('#ended:not([hidden])', {timeout: 10000});
     const after = await page.evaluate(() => ({
