@@ -5,7 +5,7 @@
 // usage: node devices.test.js SITE_FOLDER
 'use strict';
 
-const {explainTimeouts, run, check} = require('./lib.js');
+const {run, check} = require('./lib.js');
 
 const site = process.argv[2];
 
@@ -83,7 +83,6 @@ async function runDevice(browser, url, device) {
     page.on('pageerror', (error) => errors.push(String(error)));
     await page.setViewport(device.viewport);
     await page.goto(url);
-    explainTimeouts(page, errors);
     await page.waitForSelector('#dialog:not([hidden]) #go', {timeout: 60000});
     const layout = await dialogLayout(page);
     const what = device.name;
@@ -129,7 +128,6 @@ run('web devices', site, async (browser, url) => {
     const page = await browser.newPage();
     await page.setViewport({width: 1024, height: 768});
     await page.goto(url);
-    explainTimeouts(page, []);
     await page.waitForSelector('#dialog:not([hidden]) #go', {timeout: 60000});
     // Where the program put it (the template's 100, 100 dialog units).
     const dialog = await page.$eval('#dialog', (e) => [e.style.transform, e.style.left, e.style.top,

@@ -7,7 +7,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const {explainTimeouts, chooseWindowed640, run, check} = require('./lib.js');
+const {chooseWindowed640, run, check} = require('./lib.js');
 
 const site = process.argv[2];
 
@@ -84,7 +84,6 @@ async function runCase(test) {
             await page.setViewport({width: 1024, height: 768});
             const opened = Date.now();
             await page.goto(url);
-            explainTimeouts(page, []);
             if (test.start) {
                 await chooseWindowed640(page);
                 await page.click('#music');

@@ -67,6 +67,8 @@ async function launchBrowser(options = {}) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), `ostrel-${engine}-`));
     const browser = await puppeteer.launch(engines[engine](profile, options));
     browser.ostrelProfile = profile;
+    const newPage = browser.newPage.bind(browser);
+    browser.newPage = async (...args) => explainTimeouts(await newPage(...args));
     return browser;
 }
 
@@ -82,7 +84,6 @@ async function openPage(browser, url) {
     page.on('requestfailed', (request) => errors.push(`failed: ${request.url()}`));
     await page.setViewport({width: 1024, height: 768});
     await page.goto(url);
-    explainTimeouts(page, errors);
     return {page, errors};
 }
 
@@ -113,8 +114,24 @@ function pageState() {
     };
 }
 
-// A wait that times out says what the page was doing then, and what it reported.
-function explainTimeouts(page, errors) {
+// What the page is doing, as text for a failure's message.
+async function describePage(page) {
+    try {
+        return JSON.stringify(await page.evaluate(pageState));
+    } catch (error) {
+        return `unknown (${error.message})`;
+    }
+}
+
+// Every page of a browser from launchBrowser: a wait that times out says what the page was
+// doing then, and what it reported.
+function explainTimeouts(page) {
+    const errors = [];
+    page.on('console', (message) => {
+        if (message.type() === 'error')
+            errors.push(message.text());
+    });
+    page.on('pageerror', (error) => errors.push(String(error)));
     for (const name of ['waitForFunction', 'waitForSelector']) {
         const wait = page[name].bind(page);
         page[name] = async (...args) => {
@@ -127,17 +144,13 @@ function explainTimeouts(page, errors) {
             } catch (error) {
                 if (error.name != 'TimeoutError')
                     throw error;
-                let state;
-                try {
-                    state = JSON.stringify(await page.evaluate(pageState));
-                } catch (inner) {
-                    state = `unknown (${inner.message})`;
-                }
-                error.message += `\n  page: ${state}\n  errors: ${JSON.stringify(errors)}`;
+                error.message += `\n  page: ${await describePage(page)}\n  errors: ` +
+                                 JSON.stringify(errors);
                 throw error;
             }
         };
     }
+    return page;
 }
 
 // A function in the page that decodes a PNG (base64) into its ImageData.
@@ -246,5 +259,5 @@ async function clickGoToFirstFrame(page) {
     return page.evaluate(() => Math.round(window.ostrelFirstFrameAt - window.ostrelGoAt));
 }
 
-module.exports = {engine, startServer, launchBrowser, openPage, pageState, explainTimeouts,
-                  chooseWindowed640, clickGoToFirstFrame, pictureStats, psnr, run, check};
+module.exports = {engine, startServer, launchBrowser, openPage, describePage, chooseWindowed640,
+                  clickGoToFirstFrame, pictureStats, psnr, run, check};

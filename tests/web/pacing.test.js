@@ -5,7 +5,7 @@
 // usage: node pacing.test.js SITE_FOLDER
 'use strict';
 
-const {openPage, pageState, chooseWindowed640, clickGoToFirstFrame, psnr, run, check} =
+const {openPage, describePage, chooseWindowed640, clickGoToFirstFrame, psnr, run, check} =
     require('./lib.js');
 
 const site = process.argv[2];
@@ -43,8 +43,7 @@ async function waitForPosition(page, ms) {
         if (now && now.ms >= ms)
             return now;
         if (Date.now() >= deadline)
-            throw new Error(`the music did not reach ${ms} ms; page: ` +
-                            JSON.stringify(await page.evaluate(pageState)));
+            throw new Error(`the music did not reach ${ms} ms; page: ${await describePage(page)}`);
         await new Promise((resolve) => setTimeout(resolve, 20));
     }
 }

@@ -6,7 +6,7 @@
 // usage: node pause.test.js SITE_FOLDER
 'use strict';
 
-const {openPage, explainTimeouts, chooseWindowed640, run, check} = require('./lib.js');
+const {openPage, chooseWindowed640, run, check} = require('./lib.js');
 
 const site = process.argv[2];
 
@@ -154,7 +154,6 @@ run('web pause', site, async (browser, url) => {
         page.on('pageerror', (error) => errors.push(String(error)));
         await page.setViewport({width: 1024, height: 768});
         await page.goto(url);
-        explainTimeouts(page, errors);
         await startShow(page, false);
         await waitPosition(page, 2000);
         const askedAt = await pauseBy(page, 'hide');
