@@ -63,7 +63,7 @@ ostrel_embed_dialog_template(ostrel_dialog ${CMAKE_BINARY_DIR}/generated)
 # session the capture tool and the page's capture mode share.
 ostrel_variants(OSTREL_SHELL_VARIANTS shell Capture Program ProgramFolder)
 ostrel_layer(ostrel_shell shell shell/CaptureOptions.cpp shell/CaptureSession.cpp shell/ClockTrace.cpp
-    shell/FramePacing.cpp shell/FrameSteps.cpp shell/Program.cpp shell/Resources.cpp
+    shell/DimFlashes.cpp shell/DimSpans.cpp shell/FramePacing.cpp shell/FrameSteps.cpp shell/Program.cpp shell/Resources.cpp
     ${OSTREL_SHELL_VARIANTS})
 target_link_libraries(ostrel_shell PUBLIC ostrel_timeline ostrel_dialog)
 

@@ -23,6 +23,8 @@ void InitDialog(DialogControls& dialog) {
         dialog.SetCheck(idTrueColor, true);
     if (musicEnabled)
         dialog.SetCheck(idMusic, true);
+    if (dimFlashes)
+        dialog.SetCheck(idDimFlashes, true);
     for (const ResolutionChoice& choice : resolutionChoices)
         dialog.AddComboString(idResolution, choice.text);
     dialog.SelectComboString(idResolution, 0, "800");
@@ -54,6 +56,9 @@ void Command(DialogControls& dialog, uintptr_t wParam) {
         break;
     case idMusic:
         musicEnabled = !musicEnabled;
+        break;
+    case idDimFlashes:
+        dimFlashes = !dimFlashes;
         break;
     case idGo:
         Go(dialog);

@@ -1,5 +1,5 @@
 // The configuration dialog's behaviour, apart from any toolkit: what each message does to the
-// five settings and to the dialog's controls.
+// six settings and to the dialog's controls.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,7 @@ constexpr int32_t idResolution = 50;
 constexpr int32_t idFullscreen = 71;
 constexpr int32_t idTrueColor = 72;
 constexpr int32_t idMusic = 73;
+constexpr int32_t idDimFlashes = 74;
 constexpr int32_t idCancel = 98;
 constexpr int32_t idGo = 99;
 // What a toolkit sends for Escape; the dialog has no control with it.

@@ -2,6 +2,7 @@
 
 #include "dialog/ConfigDialogProc.h"
 #include "dialog/DialogTemplate.h"
+#include "dialog/Settings.h"
 #include "platform/SoundWeb.h"
 
 #include <emscripten.h>
@@ -25,6 +26,7 @@ const ElementName elementNames[] = {
     {idFullscreen, "fullscreen"},
     {idTrueColor, "truecolor"},
     {idMusic, "music"},
+    {idDimFlashes, "dimflashes"},
     {idGo, "go"},
     {idCancel, "cancel"},
 };
@@ -50,6 +52,23 @@ EM_JS(void, OstrelMeasureFont, (const char* family, int points, int* widthHeight
     HEAP32[widthHeight >> 2] = Math.round(box.width);
     HEAP32[(widthHeight >> 2) + 1] = Math.round(box.height);
     probe.remove();
+});
+// clang-format on
+
+// "Dim flashing lights" is remembered between visits; a page without storage starts it off.
+// clang-format off
+EM_JS(int, OstrelStoredDimFlashes, (), {
+    try {
+        return localStorage.getItem('ostrel.dimFlashes') === '1' ? 1 : 0;
+    } catch (e) {
+        return 0;
+    }
+});
+EM_JS(void, OstrelStoreDimFlashes, (int on), {
+    try {
+        localStorage.setItem('ostrel.dimFlashes', on ? '1' : '0');
+    } catch (e) {
+    }
 });
 // clang-format on
 
@@ -263,8 +282,10 @@ int32_t ShowConfigDialog() {
     }
     ConfigForm form;
     BuildForm(layout);
+    dimFlashes = OstrelStoredDimFlashes() != 0;
     ConfigDialogProc(form, msgInitDialog, 0, 0);
     while (!form.ended)
         ConfigDialogProc(form, msgCommand, static_cast<uintptr_t>(OstrelDialogNextCommand()), 0);
+    OstrelStoreDimFlashes(dimFlashes ? 1 : 0);
     return 0;
 }

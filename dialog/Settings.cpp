@@ -5,6 +5,7 @@ int32_t screenHeight = 600;
 int32_t colorDepth = 32;
 bool fullscreen = true;
 bool musicEnabled = true;
+bool dimFlashes = false;
 
 void SetDefaultSettings() {
     screenWidth = 800;
@@ -12,4 +13,5 @@ void SetDefaultSettings() {
     colorDepth = 32;
     fullscreen = true;
     musicEnabled = true;
+    dimFlashes = false;
 }

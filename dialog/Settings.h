@@ -8,5 +8,6 @@ extern int32_t screenHeight;
 extern int32_t colorDepth; // 32 or 16
 extern bool fullscreen;
 extern bool musicEnabled;
+extern bool dimFlashes; // darken the moments that flash (off: the show as made)
 
 void SetDefaultSettings();

@@ -59,13 +59,14 @@ const char* CaptureUsage() {
            "       ostrel-capture --size WxH --video OUT.mkv --lossless [--fps 60]\n"
            "       ostrel-capture --join OUT PART1 PART2 ...\n"
            "       ostrel-capture --size WxH --stats\n"
-           "       ostrel-capture --size WxH --flashes\n"
+           "       ostrel-capture --size WxH --flashes [--dim-table OUT.cpp]\n"
            "Any mode takes [--from MS] [--until MS] to draw only part of the presentation;\n"
            "the frames before --from are played without drawing, so every frame is the one\n"
            "a full run draws. Without --from, --times draws only the frames it writes.\n"
            "--part K/N writes the K-th of N runs of the range's video frames, without sound;\n"
            "--join checks the parts were made alike and cover the range, and writes the\n"
            "video with its soundtrack, the streams copied.\n"
+           "Any drawing mode takes --dim-flashes: the show with \"Dim flashing lights\" on.\n"
            "Run it in the folder that holds data/. Times are in ms of the presentation.\n";
 }
 
@@ -79,6 +80,7 @@ bool ParseCaptureOptions(int argc, const char* const* argv, CaptureOptions& opti
                      : arg == "--flashes"  ? &haveFlashes
                      : arg == "--lossless" ? &options.lossless
                      : arg == "--shutter"  ? &options.shutter
+                     : arg == "--dim-flashes" ? &options.dimFlashes
                                            : nullptr;
         if (flag) {
             *flag = true;
@@ -122,6 +124,8 @@ bool ParseCaptureOptions(int argc, const char* const* argv, CaptureOptions& opti
                 error = "bad end time '" + value + "'";
                 return false;
             }
+        } else if (arg == "--dim-table") {
+            options.dimTablePath = value;
         } else if (arg == "--out") {
             options.outDir = value;
         } else if (arg == "--video") {
@@ -159,6 +163,10 @@ bool ParseCaptureOptions(int argc, const char* const* argv, CaptureOptions& opti
     }
     if (!haveVideo && (options.lossless || options.shutter || options.supersample != 1)) {
         error = "--lossless, --shutter and --supersample are for --video";
+        return false;
+    }
+    if (!options.dimTablePath.empty() && (!haveFlashes || options.fromGiven || options.until >= 0)) {
+        error = "--dim-table is for --flashes over the whole show";
         return false;
     }
     if (!haveVideo && options.parts > 0) {

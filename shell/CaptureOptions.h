@@ -24,6 +24,8 @@ struct CaptureOptions {
     int32_t until = -1;          // stop after the first frame at or after this ms; -1: the end
     int32_t part = 0, parts = 0; // video mode: part K of N of the range's frames; 0: whole
     std::vector<std::string> joinPaths; // join mode: the output, then the parts
+    bool dimFlashes = false;            // the "Dim flashing lights" option on
+    std::string dimTablePath;           // flashes mode: write the dimming table here
 };
 
 // Parses argv; false with `error` set when the line is not understood.

@@ -10,6 +10,7 @@
 #include "platform/GlApi.h"
 #include "platform/Startup.h"
 #include "shell/ClockTrace.h"
+#include "shell/DimFlashes.h"
 #include "shell/Resources.h"
 #include "timeline/Schedule.h"
 #include "timeline/Timeline.h"
@@ -61,6 +62,7 @@ void TraceSettings() {
         return;
     std::fprintf(stderr, "settings: %d x %d, %d bits, fullscreen %d, music %d\n", screenWidth,
                  screenHeight, colorDepth, fullscreen ? 1 : 0, musicEnabled ? 1 : 0);
+    std::fprintf(stderr, "dim flashes: %d\n", dimFlashes ? 1 : 0);
     std::fflush(stderr);
 }
 
@@ -71,10 +73,11 @@ void ApplySettings(const PlaySettings& settings) {
     colorDepth = settings.depth;
     fullscreen = settings.fullscreen;
     musicEnabled = settings.music;
+    dimFlashes = settings.dimFlashes;
 }
 
 PlaySettings CurrentSettings() {
-    return {screenWidth, screenHeight, colorDepth, fullscreen, musicEnabled};
+    return {screenWidth, screenHeight, colorDepth, fullscreen, musicEnabled, dimFlashes};
 }
 
 } // namespace
@@ -90,13 +93,14 @@ PlaySettings AskSettings() {
     return CurrentSettings();
 }
 
-PlaySettings CaptureSettings(int32_t width, int32_t height) {
+PlaySettings CaptureSettings(int32_t width, int32_t height, bool dim) {
     SetDefaultSettings();
     PlaySettings settings = CurrentSettings();
     settings.width = width;
     settings.height = height;
     settings.fullscreen = false;
     settings.music = false;
+    settings.dimFlashes = dim;
     return settings;
 }
 
@@ -111,6 +115,8 @@ void RunFrameAt(int32_t t, bool present) {
     demoTime = t;
     gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DrawPhase(t);
+    if (dimFlashes)
+        DimFrame(t);
     if (frameObserver)
         frameObserver->FrameDrawn(t);
     if (present && !SwapDisplayBuffers())
@@ -166,6 +172,8 @@ StreamClock& StartPresentation(const PlaySettings& settings) {
     ApplySettings(settings);
     TraceSettings();
     OpenDisplay("Ostrel", screenWidth, screenHeight, colorDepth, fullscreen);
+    if (dimFlashes)
+        StartDimming();
     LoadResources();
     BuildTimeline();
     gl.glClearColor(0, 0, 0, 1);
@@ -180,6 +188,7 @@ void EndPresentation() {
     soundStream = nullptr;
     SoundClose();
     ReleaseResources();
+    StopDimming();
     CloseDisplay();
     StopPlatform();
 }

@@ -20,11 +20,12 @@ struct PlaySettings {
     int32_t depth = 32; // bits per pixel
     bool fullscreen = false;
     bool music = false;
+    bool dimFlashes = false;
 };
 // The defaults, as the user left them in the start-up dialog (fatal report without one).
 PlaySettings AskSettings();
 // The defaults at the given size, in a window and silent: a capture's frames are its own.
-PlaySettings CaptureSettings(int32_t width, int32_t height);
+PlaySettings CaptureSettings(int32_t width, int32_t height, bool dimFlashes = false);
 
 // How the frames of a run come: the desktop's paced loop, the page's step loop, a capture's
 // virtual clock. A runner is any type with

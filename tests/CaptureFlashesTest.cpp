@@ -1,15 +1,17 @@
 #include "capture/Flashes.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
 namespace {
 
-struct Rgb {
-    uint8_t r, g, b;
-};
+// Frames of 48 x 36, one per 15 ms step for three seconds: a window (a 10-degree field viewed
+// at 1024 x 768, scaled) is 16 x 12 pixels, 192 of them.
+constexpr int width = 48, height = 36, frames = 200;
 
 // The sRGB byte whose relative luminance (as a grey) is the given one.
 uint8_t GreyOf(double luminance) {
@@ -18,89 +20,115 @@ uint8_t GreyOf(double luminance) {
     return static_cast<uint8_t>(std::lround(c * 255));
 }
 
+struct Rgb {
+    uint8_t r, g, b;
+};
+
 Rgb Grey(double luminance) {
     const uint8_t v = GreyOf(luminance);
     return {v, v, v};
 }
 
-// Frames of 48 x 36 (a 10-degree field of 16 x 12, a quarter of it 48 pixels): black, with one
-// or two patches that take the sequence's colours, one frame per 15 ms step.
-struct Patch {
-    int x, y, w, h;
-};
+// Draws frame f at t ms into rgb.
+using Painter = std::function<void(std::vector<uint8_t>& rgb, int f, int32_t t)>;
 
-FlashAnalysis Analyse(const std::vector<Patch>& patches, const std::vector<Rgb>& colours) {
-    const int width = 48, height = 36;
+void Fill(std::vector<uint8_t>& rgb, int x0, int y0, int w, int h, Rgb c) {
+    for (int y = y0; y < y0 + h; ++y)
+        for (int x = x0; x < x0 + w; ++x) {
+            uint8_t* px = &rgb[(y * width + x) * 3];
+            px[0] = c.r;
+            px[1] = c.g;
+            px[2] = c.b;
+        }
+}
+
+// A w x h patch in the top-left corner alternating between a and b `perSecond` times a second
+// (two changes each), on a background of a.
+Painter Blink(double perSecond, Rgb a, Rgb b, int w = width, int h = height) {
+    return [=](std::vector<uint8_t>& rgb, int, int32_t t) {
+        Fill(rgb, 0, 0, width, height, a);
+        const auto half = static_cast<int64_t>(std::floor(t * perSecond * 2 / 1000));
+        Fill(rgb, 0, 0, w, h, half % 2 ? b : a);
+    };
+}
+
+FlashAnalysis Analyse(const Painter& paint) {
     FlashAnalysis analysis;
     StartFlashAnalysis(analysis, width, height);
     std::vector<uint8_t> rgb(width * height * 3);
-    for (size_t f = 0; f < colours.size(); ++f) {
-        std::fill(rgb.begin(), rgb.end(), 0);
-        for (const Patch& p : patches)
-            for (int y = p.y; y < p.y + p.h; ++y)
-                for (int x = p.x; x < p.x + p.w; ++x) {
-                    uint8_t* px = &rgb[(y * width + x) * 3];
-                    px[0] = colours[f].r;
-                    px[1] = colours[f].g;
-                    px[2] = colours[f].b;
-                }
-        AddFlashFrame(analysis, rgb.data(), static_cast<int32_t>(f * 15));
+    for (int f = 0; f < frames; ++f) {
+        paint(rgb, f, f * 15);
+        AddFlashFrame(analysis, rgb.data(), f * 15);
     }
     return analysis;
 }
 
-// A second of 67 frames alternating between two colours every 6 frames (90 ms): 11 changes.
-std::vector<Rgb> Alternating(Rgb a, Rgb b) {
-    std::vector<Rgb> colours;
-    for (int f = 0; f < 67; ++f)
-        colours.push_back((f / 6) % 2 ? b : a);
-    return colours;
+double Most(const std::vector<double>& perSecond) {
+    return *std::max_element(perSecond.begin(), perSecond.end());
 }
 
-// White in one frame, then fading to black by 0.07 of luminance a frame: no step between two
-// frames reaches 0.1, the fade as a whole does.
-std::vector<Rgb> JumpAndFade(int cycles) {
-    std::vector<Rgb> colours = {Grey(0)};
-    for (int c = 0; c < cycles; ++c)
-        for (int f = 0; f < 15; ++f)
-            colours.push_back(Grey(std::max(0.0, 1.0 - 0.07 * f)));
-    return colours;
-}
-
-const Rgb black{0, 0, 0}, white{255, 255, 255}, red{255, 0, 0}, green{0, 255, 0},
-    orangeRed{255, 80, 0};
-const Patch whole{0, 0, 48, 36};
+const Rgb black{0, 0, 0}, white{255, 255, 255}, red{255, 0, 0}, orangeRed{255, 80, 0};
 
 struct FlashCase {
     const char* name;
-    std::vector<Patch> patches;
-    std::vector<Rgb> colours;
-    size_t general, red; // changes of the area expected
+    Painter paint;
+    size_t generalOver, redOver; // seconds over three flashes
+    double generalMost;          // most general flashes in a whole second
 };
 
 TEST(CaptureFlashes, SyntheticSequences) {
     const std::vector<FlashCase> cases = {
-        {"whole frame black and white", {whole}, Alternating(black, white), 11, 0},
-        {"a patch under a quarter of a field", {{20, 10, 6, 7}}, Alternating(black, white), 0, 0},
-        {"a patch over a quarter of a field", {{20, 10, 7, 7}}, Alternating(black, white), 11, 0},
-        // 56 pixels in all, but no field holds more than 28 of them.
-        {"two patches a field apart",
-         {{0, 0, 4, 7}, {40, 29, 4, 7}},
-         Alternating(black, white),
-         0,
-         0},
-        {"the darker state at 0.85", {whole}, Alternating(Grey(0.85), white), 0, 0},
-        {"a change of 0.08", {whole}, Alternating(Grey(0.3), Grey(0.38)), 0, 0},
-        {"a jump and a slow fade", {whole}, JumpAndFade(4), 8, 0},
-        {"saturated red and black", {whole}, Alternating(black, red), 11, 11},
-        {"green and black", {whole}, Alternating(black, green), 11, 0},
+        {"whole frame, 2 a second", Blink(2, black, white), 0, 0, 2},
+        {"whole frame, 3 a second", Blink(3, black, white), 0, 0, 3},
+        // 3.5 in the first second (its first frame is no change), 4 in the others.
+        {"whole frame, 4 a second", Blink(4, black, white), 3, 0, 4},
+        // A window's mean moves by the patch's share times its change: 0.4 over 42 of 192
+        // pixels (22 %) is 0.0875, over 64 (33 %) 0.133.
+        {"0.1 to 0.5 over 22 % of a field", Blink(4, Grey(0.1), Grey(0.5), 7, 6), 0, 0, 0},
+        {"0.1 to 0.5 over 33 % of a field", Blink(4, Grey(0.1), Grey(0.5), 8, 8), 3, 0, 4},
+        // Full contrast already counts from a tenth of a field.
+        {"black to white over 22 % of a field", Blink(4, black, white, 7, 6), 3, 0, 4},
+        {"black to white over 8 % of a field", Blink(4, black, white, 4, 4), 0, 0, 0},
+        {"the darker state at 0.85", Blink(4, Grey(0.85), white), 0, 0, 0},
+        {"the darker state at 0.75", Blink(4, Grey(0.75), Grey(0.95)), 3, 0, 4},
+        {"a change of 0.08", Blink(4, Grey(0.3), Grey(0.38)), 0, 0, 0},
+        {"saturated red and black", Blink(4, black, red), 3, 3, 4},
         // The luminance moves by 0.057, (R - G - B) x 320 by 26.
-        {"red and orange red", {whole}, Alternating(red, orangeRed), 0, 11},
+        {"red and orange red", Blink(4, red, orangeRed), 0, 3, 0},
+        // Black to white in 1.5 s and back: one change each way.
+        {"a slow fade",
+         [](std::vector<uint8_t>& rgb, int, int32_t t) {
+             const double up = t < 1500 ? t / 1500.0 : (3000 - t) / 1500.0;
+             Fill(rgb, 0, 0, width, height, Grey(up));
+         },
+         0, 0, 0.5},
+        // A white bar 4 pixels wide crossing the black frame, a pixel every step: every window
+        // sees it come and go once.
+        {"a moving edge",
+         [](std::vector<uint8_t>& rgb, int f, int32_t) {
+             Fill(rgb, 0, 0, width, height, black);
+             Fill(rgb, f % (width - 4), 0, 4, height, white);
+         },
+         0, 0, -1},
+        // A tenth of the pixels at half light, different ones every frame.
+        {"sparkle",
+         [](std::vector<uint8_t>& rgb, int f, int32_t) {
+             uint32_t seed = 12345u + static_cast<uint32_t>(f) * 7919u;
+             Fill(rgb, 0, 0, width, height, black);
+             for (int i = 0; i < width * height; ++i) {
+                 seed = seed * 1664525u + 1013904223u;
+                 if ((seed >> 8) % 10 == 0)
+                     Fill(rgb, i % width, i / width, 1, 1, Grey(0.5));
+             }
+         },
+         0, 0, 0},
     };
     for (const FlashCase& c : cases) {
-        const FlashAnalysis a = Analyse(c.patches, c.colours);
-        EXPECT_EQ(a.general.transitions.size(), c.general) << c.name;
-        EXPECT_EQ(a.red.transitions.size(), c.red) << c.name;
+        const FlashAnalysis a = Analyse(c.paint);
+        EXPECT_EQ(SecondsOverThree(a.general, a.lastMs).size(), c.generalOver) << c.name;
+        EXPECT_EQ(SecondsOverThree(a.red, a.lastMs).size(), c.redOver) << c.name;
+        if (c.generalMost >= 0)
+            EXPECT_EQ(Most(FlashesPerSecond(a.general, a.lastMs)), c.generalMost) << c.name;
     }
 }
 
@@ -116,7 +144,17 @@ TEST(CaptureFlashes, AFlashIsAPairOfChangesCountedPerSecondAndInAnySecond) {
     EXPECT_EQ(MostFlashesInASecond(across), 3.5);
     // Changes exactly a second apart are in different periods.
     EXPECT_EQ(MostFlashesInASecond({0, 1000}), 0.5);
-    EXPECT_EQ(MostFlashesInASecond({}), 0);
+    EXPECT_EQ(MostFlashesInASecond(std::vector<int32_t>{}), 0);
+}
+
+// Windows are a quarter of their size apart and the last is flush with the edge, so a patch
+// in the bottom-right corner is seen whole.
+TEST(CaptureFlashes, WindowsReachTheEdges) {
+    FlashAnalysis a;
+    StartFlashAnalysis(a, 50, 37);
+    EXPECT_EQ(a.windowX.back() + a.windowWidth, 50);
+    EXPECT_EQ(a.windowY.back() + a.windowHeight, 37);
+    EXPECT_LE(a.windowX[1] - a.windowX[0], a.windowWidth / 4);
 }
 
 } // namespace

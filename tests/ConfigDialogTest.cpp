@@ -49,6 +49,7 @@ void RecordExit(int32_t code) {
 struct Settings {
     int32_t width, height, depth;
     bool full, music;
+    bool dim = false;
 };
 
 void ExpectSettings(const Settings& expected) {
@@ -57,6 +58,7 @@ void ExpectSettings(const Settings& expected) {
     EXPECT_EQ(colorDepth, expected.depth);
     EXPECT_EQ(fullscreen, expected.full);
     EXPECT_EQ(musicEnabled, expected.music);
+    EXPECT_EQ(dimFlashes, expected.dim);
 }
 
 class ConfigDialogTest : public ::testing::Test {
@@ -124,6 +126,19 @@ TEST_F(ConfigDialogTest, InitChecksOnlyWhatIsOn) {
     }
 }
 
+// Off by default; a run that starts with it on (the page remembers it) shows it checked.
+TEST_F(ConfigDialogTest, DimFlashingLightsIsShownAsItStands) {
+    ConfigDialogProc(dialog, msgInitDialog, 0, 0);
+    EXPECT_EQ(dialog.checks.count(idDimFlashes), 0u);
+    FakeDialog fresh;
+    dimFlashes = true;
+    ConfigDialogProc(fresh, msgInitDialog, 0, 0);
+    EXPECT_EQ(fresh.checks, (std::map<int32_t, bool>{{idFullscreen, true},
+                                                      {idTrueColor, true},
+                                                      {idMusic, true},
+                                                      {idDimFlashes, true}}));
+}
+
 TEST_F(ConfigDialogTest, EachCheckBoxTogglesItsSettingAndBack) {
     struct Case {
         int32_t id;
@@ -133,6 +148,7 @@ TEST_F(ConfigDialogTest, EachCheckBoxTogglesItsSettingAndBack) {
         {idFullscreen, {800, 600, 32, false, true}},
         {idTrueColor, {800, 600, 16, true, true}},
         {idMusic, {800, 600, 32, true, false}},
+        {idDimFlashes, {800, 600, 32, true, true, true}},
     };
     for (const Case& c : cases) {
         SetDefaultSettings();

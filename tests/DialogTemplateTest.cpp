@@ -38,6 +38,8 @@ TEST(DialogTemplate, BuiltInControlsInTabOrder) {
         {K::AutoCheckBox, "Fullscreen", 71, 12, 58, 53, 8, true, false},
         {K::AutoCheckBox, "True Color", 72, 12, 70, 53, 8, true, false},
         {K::AutoCheckBox, "Music", 73, 12, 82, 53, 8, true, false},
+        // Below the group, above the buttons: the dialog keeps its size.
+        {K::AutoCheckBox, "Dim flashing lights", 74, 12, 100, 100, 8, true, false},
         {K::LeftText, "Resolution", -1, 10, 22, 36, 8, false, true},
         {K::GroupBox, "Performance", -1, 4, 44, 130, 54, false, false},
         {K::CentredText, "Brevane Inc. -  Ostrel", -1, 7, 5, 120, 8, false, true},

@@ -166,6 +166,7 @@ if [ -n "$screenshot" ]; then
 fi
 xdotool key Return
 expect_settings "Enter takes the defaults" "800 x 600, 32 bits, fullscreen 1, music 1"
+grep -qx 'dim flashes: 0' "$work/err" || fail "Dim flashing lights is on by default"
 
 # Mouse: the check boxes' boxes, then "Go!".
 open_dialog
@@ -174,6 +175,17 @@ click_at 16 62 # Fullscreen
 click_at 30 118
 expect_settings "unchecking Music and Fullscreen, then Go!" \
     "800 x 600, 32 bits, fullscreen 0, music 0"
+
+# "Dim flashing lights" starts off and reaches the program when checked.
+open_dialog
+click_at 16 104 # Dim flashing lights
+click_at 30 118
+expect_settings "checking Dim flashing lights, then Go!" \
+    "800 x 600, 32 bits, fullscreen 1, music 1"
+if ! grep -qx 'dim flashes: 1' "$work/err"; then
+    fail "Dim flashing lights did not reach the program"
+    sed 's/^/    /' "$work/err"
+fi
 
 # Keyboard: Tab goes Go!, Cancel, the list, Fullscreen, True Color, Music.
 open_dialog

@@ -17,7 +17,7 @@ async function dialogState(page) {
             texts: [...form.querySelectorAll('.text, legend')].map((e) => e.textContent),
             options: [...select.options].map((o) => o.textContent),
             selected: select.selectedIndex,
-            checks: ['fullscreen', 'truecolor', 'music'].map(
+            checks: ['fullscreen', 'truecolor', 'music', 'dimflashes'].map(
                 (id) => [label(id), document.getElementById(id).checked]),
             buttons: ['go', 'cancel'].map((id) => document.getElementById(id).textContent),
             defaultButton: form.querySelector('button.default').id,
@@ -51,12 +51,14 @@ run('web dialog', site, async (browser, url) => {
         sameJson(state.texts, ['Resolution', 'Performance', 'Brevane Inc. -  Ostrel'], 'texts');
         sameJson(state.options, ['640 x 480', '800 x 600', '1024 x 768', '1280 x 960'], 'list');
         sameJson(state.selected, 1, 'selected resolution');
-        sameJson(state.checks, [['Fullscreen', true], ['True Color', true], ['Music', true]],
+        sameJson(state.checks,
+                 [['Fullscreen', true], ['True Color', true], ['Music', true],
+                  ['Dim flashing lights', false]],
                  'check boxes');
         sameJson(state.buttons, ['Go!', 'Cancel'], 'buttons');
         sameJson(state.defaultButton, 'go', 'default button');
         sameJson(state.focusOrder, ['go', 'cancel', 'resolution', 'fullscreen', 'truecolor',
-                                    'music'], 'tab order');
+                                    'music', 'dimflashes'], 'tab order');
         // Escape does nothing in the dialog.
         await page.focus('#music');
         await page.keyboard.press('Escape');
@@ -116,5 +118,26 @@ run('web dialog', site, async (browser, url) => {
         sameJson(shown, {stage: false, dialog: false, report: false}, 'after Cancel');
         sameJson(errors, [], 'console errors');
         await page.close();
+    }
+    // "Dim flashing lights" is remembered by the next visit once a show started with it, and
+    // forgotten once one started without it.
+    for (const on of [true, false]) {
+        const {page, errors} = await openDialog(browser, url);
+        await page.select('#resolution', '640 x 480');
+        await page.click('#fullscreen');
+        await page.click('#music');
+        if ((await page.$eval('#dimflashes', (e) => e.checked)) != on)
+            await page.click('#dimflashes');
+        await page.click('#go');
+        await waitVisible(page, '#stage');
+        sameJson(await page.evaluate(() => localStorage.getItem('ostrel.dimFlashes')),
+                 on ? '1' : '0', 'stored choice');
+        await page.keyboard.press('Escape');
+        await waitVisible(page, '#ended');
+        sameJson(errors, [], 'console errors');
+        await page.close();
+        const next = await openDialog(browser, url);
+        sameJson(await next.page.$eval('#dimflashes', (e) => e.checked), on, 'the next visit');
+        await next.page.close();
     }
 });

@@ -1,6 +1,7 @@
 // Renders the presentation headless on a virtual clock: frames to PNG, a video through ffmpeg,
 // frame-time statistics per scene, or a count of its flashes.
 #include "capture/CaptureStats.h"
+#include "capture/DimTable.h"
 #include "capture/Flashes.h"
 #include "capture/FramePng.h"
 #include "capture/FrameSum.h"
@@ -217,7 +218,8 @@ bool StartVideo(Capture& capture, const std::string& temporary, std::string& err
         // A part is video alone, tagged so the join can check it; the join adds the sound.
         PartFrames(first, last, o.part, o.parts, capture.nextVideoFrame, capture.lastVideoFrame);
         format.metadata = {
-            std::string(settingsKey) + "=" + PartSettingsTag(format, o.shutter, first, last),
+            std::string(settingsKey) + "=" + PartSettingsTag(format, o.shutter, first, last) +
+                (o.dimFlashes ? " dim-flashes 1" : ""),
             std::string(placeKey) + "=" +
                 PartPlaceTag(o.part, o.parts, capture.nextVideoFrame, capture.lastVideoFrame)};
         audio.clear();
@@ -234,7 +236,8 @@ bool StartVideo(Capture& capture, const std::string& temporary, std::string& err
 void Play(Capture& capture) {
     const CaptureOptions& o = capture.options;
     BindPlatform();
-    Present(CaptureSettings(o.width * o.supersample, o.height * o.supersample), capture);
+    Present(CaptureSettings(o.width * o.supersample, o.height * o.supersample, o.dimFlashes),
+            capture);
 }
 
 // Completes the video: on success the temporary file replaces the target, otherwise it goes.
@@ -279,6 +282,20 @@ int Report(Capture& capture, Clock::time_point started) {
                             capture.lastDrawn);
     if (options.mode == CaptureMode::Flashes)
         PrintFlashes(stdout, capture.flashes);
+    if (!options.dimTablePath.empty()) {
+        const std::string command = "ostrel-capture --size " + std::to_string(options.width) +
+                                    "x" + std::to_string(options.height) +
+                                    " --flashes --dim-table " + options.dimTablePath;
+        const std::string text = DimSpansSource(MakeDimSpans(capture.flashes), command);
+        std::string error;
+        const std::string temporary = TemporaryBeside(options.dimTablePath);
+        FILE* file = std::fopen(temporary.c_str(), "w");
+        const bool written = file && std::fputs(text.c_str(), file) >= 0;
+        if (file && std::fclose(file) != 0)
+            return Fail("cannot write " + temporary);
+        if (!written || !Publish(temporary, options.dimTablePath, error))
+            return Fail(error.empty() ? "cannot write " + temporary : error);
+    }
     return 0;
 }
 
