@@ -9,9 +9,13 @@
 
 namespace {
 
-// Frames of 48 x 36, one per 15 ms step for three seconds: a window (a 10-degree field viewed
-// at 1024 x 768, scaled) is 16 x 12 pixels, 192 of them.
-constexpr int width = 48, height = 36, frames = 200;
+// Frames of 48 x 36 at 60 a second for three seconds (frame f + 60 is exactly a second after
+// frame f): a window (a 10-degree field viewed at 1024 x 768, scaled) is 16 x 12 pixels, 192.
+constexpr int width = 48, height = 36, frames = 180;
+
+int32_t TimeOf(int f) {
+    return f * 50 / 3;
+}
 
 // The sRGB byte whose relative luminance (as a grey) is the given one.
 uint8_t GreyOf(double luminance) {
@@ -44,10 +48,10 @@ void Fill(std::vector<uint8_t>& rgb, int x0, int y0, int w, int h, Rgb c) {
 
 // A w x h patch in the top-left corner alternating between a and b `perSecond` times a second
 // (two changes each), on a background of a.
-Painter Blink(double perSecond, Rgb a, Rgb b, int w = width, int h = height) {
-    return [=](std::vector<uint8_t>& rgb, int, int32_t t) {
+Painter Blink(int perSecond, Rgb a, Rgb b, int w = width, int h = height) {
+    return [=](std::vector<uint8_t>& rgb, int f, int32_t) {
         Fill(rgb, 0, 0, width, height, a);
-        const auto half = static_cast<int64_t>(std::floor(t * perSecond * 2 / 1000));
+        const int half = f * perSecond * 2 / 60;
         Fill(rgb, 0, 0, w, h, half % 2 ? b : a);
     };
 }
@@ -57,14 +61,10 @@ FlashAnalysis Analyse(const Painter& paint) {
     StartFlashAnalysis(analysis, width, height);
     std::vector<uint8_t> rgb(width * height * 3);
     for (int f = 0; f < frames; ++f) {
-        paint(rgb, f, f * 15);
-        AddFlashFrame(analysis, rgb.data(), f * 15);
+        paint(rgb, f, TimeOf(f));
+        AddFlashFrame(analysis, rgb.data(), TimeOf(f));
     }
     return analysis;
-}
-
-double Most(const std::vector<double>& perSecond) {
-    return *std::max_element(perSecond.begin(), perSecond.end());
 }
 
 const Rgb black{0, 0, 0}, white{255, 255, 255}, red{255, 0, 0}, orangeRed{255, 80, 0};
@@ -73,14 +73,13 @@ struct FlashCase {
     const char* name;
     Painter paint;
     size_t generalOver, redOver; // seconds over three flashes
-    double generalMost;          // most general flashes in a whole second
+    double generalMost;          // most general flashes in any one-second period; -1: any
 };
 
 TEST(CaptureFlashes, SyntheticSequences) {
     const std::vector<FlashCase> cases = {
         {"whole frame, 2 a second", Blink(2, black, white), 0, 0, 2},
         {"whole frame, 3 a second", Blink(3, black, white), 0, 0, 3},
-        // 3.5 in the first second (its first frame is no change), 4 in the others.
         {"whole frame, 4 a second", Blink(4, black, white), 3, 0, 4},
         // A window's mean moves by the patch's share times its change: 0.4 over 42 of 192
         // pixels (22 %) is 0.0875, over 64 (33 %) 0.133.
@@ -98,7 +97,7 @@ TEST(CaptureFlashes, SyntheticSequences) {
         // Black to white in 1.5 s and back: one change each way.
         {"a slow fade",
          [](std::vector<uint8_t>& rgb, int, int32_t t) {
-             const double up = t < 1500 ? t / 1500.0 : (3000 - t) / 1500.0;
+             const double up = t < 1500 ? t / 1500.0 : std::max(0, 3000 - t) / 1500.0;
              Fill(rgb, 0, 0, width, height, Grey(up));
          },
          0, 0, 0.5},
@@ -127,8 +126,9 @@ TEST(CaptureFlashes, SyntheticSequences) {
         const FlashAnalysis a = Analyse(c.paint);
         EXPECT_EQ(SecondsOverThree(a.general, a.lastMs).size(), c.generalOver) << c.name;
         EXPECT_EQ(SecondsOverThree(a.red, a.lastMs).size(), c.redOver) << c.name;
-        if (c.generalMost >= 0)
-            EXPECT_EQ(Most(FlashesPerSecond(a.general, a.lastMs)), c.generalMost) << c.name;
+        if (c.generalMost >= 0) {
+            EXPECT_EQ(MostFlashesInASecond(a.general), c.generalMost) << c.name;
+        }
     }
 }
 

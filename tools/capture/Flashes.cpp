@@ -179,11 +179,19 @@ void AddFlashFrame(FlashAnalysis& a, const uint8_t* rgb, int32_t t) {
 
 std::vector<double> FlashesPerSecond(const FlashChannel& channel, int32_t lastMs) {
     std::vector<double> most(static_cast<size_t>(std::max(0, lastMs) / 1000 + 1), 0);
-    for (const auto& window : channel.changes) {
-        const std::vector<double> own = PerSecond(window, lastMs);
-        for (size_t s = 0; s < most.size(); ++s)
-            most[s] = std::max(most[s], own[s]);
-    }
+    for (const auto& window : channel.changes)
+        for (size_t begin = 0, end = 0; begin < window.size(); ++begin) {
+            // The period [t, t + 1 s) from this change, and the seconds its changes fall in.
+            end = std::max(end, begin);
+            while (end + 1 < window.size() && window[end + 1].ms - window[begin].ms < 1000)
+                ++end;
+            const double flashes = (end - begin + 1) / 2.0;
+            const int32_t first = std::max(0, window[begin].ms / 1000);
+            const int32_t last = std::min(static_cast<int32_t>(most.size()) - 1,
+                                          window[end].ms / 1000);
+            for (int32_t s = first; s <= last; ++s)
+                most[s] = std::max(most[s], flashes);
+        }
     return most;
 }
 

@@ -40,15 +40,15 @@ void StartFlashAnalysis(FlashAnalysis& analysis, int32_t width, int32_t height);
 // Adds the frame drawn at t ms: RGB, top row first, frames in order.
 void AddFlashFrame(FlashAnalysis& analysis, const uint8_t* rgb, int32_t t);
 
-// Flashes (pairs of changes) in each whole second of the show from 0, half a flash per change,
-// of the window that has the most in that second.
+// For each whole second of the show from 0: the most flashes (pairs of changes, half a flash
+// per change) of any window in any one-second period that has a change in that second.
 std::vector<double> FlashesPerSecond(const FlashChannel& channel, int32_t lastMs);
-// The same for one window's change times.
+// Flashes in each whole second of the show from 0, of one series of change times.
 std::vector<double> FlashesPerSecond(const std::vector<int32_t>& times, int32_t lastMs);
 // The most flashes in any one-second period of any window.
 double MostFlashesInASecond(const FlashChannel& channel);
 double MostFlashesInASecond(const std::vector<int32_t>& times);
-// The whole seconds over three flashes.
+// The whole seconds over three flashes (of FlashesPerSecond).
 std::vector<int32_t> SecondsOverThree(const FlashChannel& channel, int32_t lastMs);
 // The largest change of any window within [fromMs, toMs).
 float LargestChange(const FlashChannel& channel, int32_t fromMs, int32_t toMs);
