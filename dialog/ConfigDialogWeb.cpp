@@ -22,12 +22,8 @@ struct ElementName {
     const char* name;
 };
 const ElementName elementNames[] = {
-    {idResolution, "resolution"},
-    {idFullscreen, "fullscreen"},
-    {idTrueColor, "truecolor"},
-    {idMusic, "music"},
-    {idDimFlashes, "dimflashes"},
-    {idGo, "go"},
+    {idResolution, "resolution"}, {idFullscreen, "fullscreen"}, {idTrueColor, "truecolor"},
+    {idMusic, "music"},           {idDimFlashes, "dimflashes"}, {idGo, "go"},
     {idCancel, "cancel"},
 };
 

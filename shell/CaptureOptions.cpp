@@ -80,8 +80,9 @@ bool ParseCaptureOptions(int argc, const char* const* argv, CaptureOptions& opti
                      : arg == "--flashes"  ? &haveFlashes
                      : arg == "--lossless" ? &options.lossless
                      : arg == "--shutter"  ? &options.shutter
-                     : arg == "--dim-flashes" ? &options.dimFlashes
                                            : nullptr;
+        if (arg == "--dim-flashes")
+            flag = &options.dimFlashes;
         if (flag) {
             *flag = true;
             continue;
@@ -165,7 +166,8 @@ bool ParseCaptureOptions(int argc, const char* const* argv, CaptureOptions& opti
         error = "--lossless, --shutter and --supersample are for --video";
         return false;
     }
-    if (!options.dimTablePath.empty() && (!haveFlashes || options.fromGiven || options.until >= 0)) {
+    if (!options.dimTablePath.empty() &&
+        (!haveFlashes || options.fromGiven || options.until >= 0)) {
         error = "--dim-table is for --flashes over the whole show";
         return false;
     }

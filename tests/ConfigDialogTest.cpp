@@ -133,10 +133,10 @@ TEST_F(ConfigDialogTest, DimFlashingLightsIsShownAsItStands) {
     FakeDialog fresh;
     dimFlashes = true;
     ConfigDialogProc(fresh, msgInitDialog, 0, 0);
-    EXPECT_EQ(fresh.checks, (std::map<int32_t, bool>{{idFullscreen, true},
-                                                      {idTrueColor, true},
-                                                      {idMusic, true},
-                                                      {idDimFlashes, true}}));
+    EXPECT_EQ(
+        fresh.checks,
+        (std::map<int32_t, bool>{
+            {idFullscreen, true}, {idTrueColor, true}, {idMusic, true}, {idDimFlashes, true}}));
 }
 
 TEST_F(ConfigDialogTest, EachCheckBoxTogglesItsSettingAndBack) {

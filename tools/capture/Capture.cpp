@@ -283,9 +283,9 @@ int Report(Capture& capture, Clock::time_point started) {
     if (options.mode == CaptureMode::Flashes)
         PrintFlashes(stdout, capture.flashes);
     if (!options.dimTablePath.empty()) {
-        const std::string command = "ostrel-capture --size " + std::to_string(options.width) +
-                                    "x" + std::to_string(options.height) +
-                                    " --flashes --dim-table " + options.dimTablePath;
+        const std::string command = "ostrel-capture --size " + std::to_string(options.width) + "x" +
+                                    std::to_string(options.height) + " --flashes --dim-table " +
+                                    options.dimTablePath;
         const std::string text = DimSpansSource(MakeDimSpans(capture.flashes), command);
         std::string error;
         const std::string temporary = TemporaryBeside(options.dimTablePath);

@@ -187,8 +187,8 @@ std::vector<double> FlashesPerSecond(const FlashChannel& channel, int32_t lastMs
                 ++end;
             const double flashes = (end - begin + 1) / 2.0;
             const int32_t first = std::max(0, window[begin].ms / 1000);
-            const int32_t last = std::min(static_cast<int32_t>(most.size()) - 1,
-                                          window[end].ms / 1000);
+            const int32_t last =
+                std::min(static_cast<int32_t>(most.size()) - 1, window[end].ms / 1000);
             for (int32_t s = first; s <= last; ++s)
                 most[s] = std::max(most[s], flashes);
         }

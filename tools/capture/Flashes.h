@@ -20,9 +20,9 @@ struct FlashChange {
 
 // One kind of change, followed in every window.
 struct FlashChannel {
-    std::vector<float> anchor;     // per window: its value at its last change, or the extreme since
+    std::vector<float> anchor; // per window: its value at its last change, or the extreme since
     std::vector<uint8_t> anchorRed; // per window: the anchor was saturated red (red channel)
-    std::vector<int8_t> direction; // per window: +1 or -1, its last change; 0 none yet
+    std::vector<int8_t> direction;  // per window: +1 or -1, its last change; 0 none yet
     std::vector<std::vector<FlashChange>> changes; // per window, in order
 };
 
