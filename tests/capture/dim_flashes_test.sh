@@ -26,11 +26,12 @@ if [ "$dimmed" != 0 ] || [ "$red" != 0 ]; then
     cat "$work/dimmed.txt"; echo "the range still flashes over the threshold with the option"; exit 1
 fi
 
-# 201500: before the easing in (from 201700); 204000: dimmed; 209500: after the easing out.
-times=201500,204000,209500
+# 199000: before the easing in (from 200700); 204000: dimmed; 209500: after the easing out
+# (the span is 201 s to 208 s).
+times=199000,204000,209500
 "$capture" --size 160x120 --times "$times" --out "$work/a" 2>/dev/null
 "$capture" --size 160x120 --times "$times" --out "$work/b" --dim-flashes 2>/dev/null
-for t in 201500 209500; do
+for t in 199000 209500; do
     cmp "$work/a/frame-$t.png" "$work/b/frame-$t.png" || { echo "frame $t differs with the option"; exit 1; }
 done
 mean() {
