@@ -13,6 +13,18 @@ std::string PartPlaceTag(int32_t k, int32_t n, int64_t begin, int64_t end);
 inline constexpr const char* settingsKey = "ostrel_settings";
 inline constexpr const char* placeKey = "ostrel_part";
 
+// The soundtrack's file and the span of it a video holds, in seconds as text (exact).
+struct Soundtrack {
+    std::string path, start, length;
+};
+
+// Copies the video of `pieces` in order into `out`, with `metadata` tags and the soundtrack
+// encoded (none when its path is empty). False with `error` set, or on a stop signal; the
+// caller removes `out`.
+bool MuxPieces(const std::vector<std::string>& pieces, const std::string& out,
+               const Soundtrack& sound, bool lossless, const std::vector<std::string>& metadata,
+               std::string& error);
+
 // Checks the parts, then copies their video into `out` with the soundtrack of their range,
 // through a temporary file. False with `error` saying which part is missing, incomplete or
 // made otherwise.
