@@ -4,6 +4,7 @@
 #include "shell/Program.h"
 
 #include <algorithm>
+#include <numeric>
 #include <cstdlib>
 #include <sstream>
 
@@ -219,7 +220,7 @@ void PartFrames(int64_t first, int64_t last, int32_t k, int32_t n, int64_t& begi
 }
 
 int64_t ChunkFrames(int32_t fps, bool lossless) {
-    return lossless ? 1 : std::max(1, fps / 2);
+    return lossless ? fps / std::gcd(fps, 1000) : std::max(1, fps / 2);
 }
 
 bool RangeHasFrames(const CaptureOptions& options, std::string& error) {

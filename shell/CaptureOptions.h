@@ -50,7 +50,8 @@ void PartFrames(int64_t first, int64_t last, int32_t k, int32_t n, int64_t& begi
                 int64_t chunk = 1);
 // The frames of a chunk: a video is encoded in these, each on its own, so that its parts begin
 // where a chunk does and join into the bytes of one run. One closed GOP of H.264 (half a second);
-// one frame of the lossless master, whose every frame is a key frame.
+// for the lossless master, whose every frame is a key frame, the fewest frames lasting whole ms,
+// the unit its container counts time in, so that a part's start is exact there.
 int64_t ChunkFrames(int32_t fps, bool lossless);
 
 // False with `error` set when the options ask for nothing the presentation draws (a start or a

@@ -216,7 +216,9 @@ TEST(CaptureOptions, PartsBeginOnChunks) {
     }
     EXPECT_EQ(ChunkFrames(60, false), 30);
     EXPECT_EQ(ChunkFrames(1, false), 1);
-    EXPECT_EQ(ChunkFrames(60, true), 1);
+    EXPECT_EQ(ChunkFrames(60, true), 3); // 50 ms
+    EXPECT_EQ(ChunkFrames(25, true), 1);
+    EXPECT_EQ(ChunkFrames(66, true), 33); // 500 ms
 }
 
 // The range's frames: from the first at or after --from to the first at or after --until, or

@@ -70,8 +70,8 @@ probe() {
         stream=codec_name,profile,pix_fmt,color_space,color_transfer,color_primaries,color_range,sample_rate \
         -of compact=p=0:nk=1 "file:$1"
 }
-expected='h264|High|yuv420p|tv|bt709|bt709|bt709|N/A
-aac|LC|N/A|unknown|unknown|unknown|unknown|48000'
+expected='h264|High|yuv420p|tv|bt709|bt709|bt709
+aac|LC|48000'
 [ "$(probe "$work/h264-single.mp4")" = "$expected" ] ||
     { probe "$work/h264-single.mp4"; echo "the H.264 video is not tagged as expected"; exit 1; }
 keys=$(ffprobe -v error -select_streams v -show_entries packet=flags -of csv=p=0 \

@@ -12,9 +12,8 @@ bool OpenEncoder(ChunkedVideo& v, std::string& error) {
     char name[32];
     std::snprintf(name, sizeof name, "/%06zu.%s", v.files.size(),
                   v.format.lossless ? "mkv" : "mp4");
-    v.files.push_back(v.folder + name);
-    v.framesInChunk = 0;
-    return v.encoding.Open(EncoderArguments(v.format, v.files.back()), error);
+    v.files.push_back({v.folder + name, 0});
+    return v.encoding.Open(EncoderArguments(v.format, v.files.back().path), error);
 }
 
 // The previous chunk's encoder must end before this one finishes in the background: at most two
@@ -57,14 +56,15 @@ bool ChunkedVideo::Write(const uint8_t* rgb, size_t bytes, std::string& error) {
         return false;
     if (!encoding.Write(rgb, bytes, error))
         return false;
-    ++framesInChunk;
-    return restartEvery == 0 || framesInChunk < restartEvery || Retire(*this, error);
+    const int64_t frames = ++files.back().frames;
+    return restartEvery == 0 || frames < restartEvery || Retire(*this, error);
 }
 
 bool ChunkedVideo::Finish(const std::string& out, const Soundtrack& sound,
                           const std::vector<std::string>& metadata, std::string& error) {
     const bool encoded = (encoding.pid < 0 || Retire(*this, error)) && flushing.Close(error);
-    const bool muxed = encoded && MuxPieces(files, out, sound, format.lossless, metadata, error);
+    const bool muxed =
+        encoded && MuxPieces(files, format.fps, out, sound, format.lossless, metadata, error);
     RemoveChunks(*this);
     return muxed;
 }

@@ -11,10 +11,9 @@
 
 struct ChunkedVideo {
     VideoFormat format;
-    std::string folder;        // the chunks' files, removed at the end
-    int64_t restartEvery = 0;  // frames per encoder; 0: one encoder for all
-    int64_t framesInChunk = 0; // written to the current encoder
-    std::vector<std::string> files;
+    std::string folder;           // the chunks' files, removed at the end
+    int64_t restartEvery = 0;     // frames per encoder; 0: one encoder for all
+    std::vector<Piece> files;     // the last one is the current encoder's
     VideoPipe encoding, flushing; // the encoder taking frames; the one finishing the last chunk
 
     // Makes the chunks' folder and starts the first encoder.

@@ -174,15 +174,18 @@ bool CheckParts(std::vector<Part>& parts, std::string& error) {
     return true;
 }
 
-// The concat demuxer's list; each path quoted, a quote in a name closed and escaped.
-bool WriteList(const std::string& path, const std::vector<std::string>& pieces) {
+// The concat demuxer's list; each path quoted, a quote in a name closed and escaped. Each
+// piece's length is given, as its file's own can be a rounded one (Matroska counts whole ms).
+bool WriteList(const std::string& path, const std::vector<Piece>& pieces, int32_t fps) {
     std::ofstream list(path);
     list << "ffconcat version 1.0\n";
-    for (const std::string& piece : pieces) {
+    for (const Piece& piece : pieces) {
         std::string quoted;
-        for (char c : std::filesystem::absolute(piece).string())
+        for (char c : std::filesystem::absolute(piece.path).string())
             quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        list << "file 'file:" << quoted << "'\n";
+        char duration[32];
+        std::snprintf(duration, sizeof duration, "%.6f", static_cast<double>(piece.frames) / fps);
+        list << "file 'file:" << quoted << "'\nduration " << duration << "\n";
     }
     return static_cast<bool>(list.flush());
 }
@@ -203,11 +206,11 @@ std::string PartPlaceTag(int32_t k, int32_t n, int64_t begin, int64_t end) {
            std::to_string(end);
 }
 
-bool MuxPieces(const std::vector<std::string>& pieces, const std::string& out,
+bool MuxPieces(const std::vector<Piece>& pieces, int32_t fps, const std::string& out,
                const Soundtrack& sound, bool lossless, const std::vector<std::string>& metadata,
                std::string& error) {
     const std::string list = out + ".list";
-    if (!WriteList(list, pieces)) {
+    if (!WriteList(list, pieces, fps)) {
         std::remove(list.c_str());
         error = "cannot write " + list;
         return false;
@@ -263,12 +266,13 @@ bool JoinParts(const std::string& out, const std::vector<std::string>& paths,
     std::snprintf(start, sizeof start, "%.6f", static_cast<double>(one.first) / one.fps);
     std::snprintf(length, sizeof length, "%.6f",
                   static_cast<double>(one.last - one.first + 1) / one.fps);
-    std::vector<std::string> pieces;
+    std::vector<Piece> pieces;
     for (const Part& part : parts)
-        pieces.push_back(part.path);
+        pieces.push_back({part.path, part.end - part.begin + 1});
     std::fprintf(stderr, "joining %zu parts into %s (as %s until complete)\n", parts.size(),
                  out.c_str(), temporary.c_str());
-    if (!MuxPieces(pieces, temporary, {audioPath, start, length}, one.lossless, {}, error)) {
+    if (!MuxPieces(pieces, one.fps, temporary, {audioPath, start, length}, one.lossless, {},
+                   error)) {
         std::remove(temporary.c_str());
         return false;
     }

@@ -18,10 +18,16 @@ struct Soundtrack {
     std::string path, start, length;
 };
 
-// Copies the video of `pieces` in order into `out`, with `metadata` tags and the soundtrack
-// encoded (none when its path is empty). False with `error` set, or on a stop signal; the
-// caller removes `out`.
-bool MuxPieces(const std::vector<std::string>& pieces, const std::string& out,
+// A file of video frames, and how many.
+struct Piece {
+    std::string path;
+    int64_t frames = 0;
+};
+
+// Copies the video of `pieces` in order into `out`, each starting exactly where the frames
+// before it end at `fps`, with `metadata` tags and the soundtrack encoded (none when its path is
+// empty). False with `error` set, or on a stop signal; the caller removes `out`.
+bool MuxPieces(const std::vector<Piece>& pieces, int32_t fps, const std::string& out,
                const Soundtrack& sound, bool lossless, const std::vector<std::string>& metadata,
                std::string& error);
 
