@@ -79,7 +79,7 @@ keys=$(ffprobe -v error -select_streams v -show_entries packet=flags -of csv=p=0
 [ "$keys" = "1 31 61 91 121 151 181 211 241 " ] || { echo "key frames at packets $keys"; exit 1; }
 # More parts than chunks: refused before any work.
 status=0
-"$capture" --video "$work/none.mp4" --part 10/10 --size 64x48 --from 2000 --until 6000 \
+"$capture" --video "$work/none.mp4" --part 1/10 --size 64x48 --from 2000 --until 6000 \
     2>"$work/none.log" || status=$?
 [ "$status" = 1 ] && grep -q "chunks of 30" "$work/none.log" ||
     { cat "$work/none.log"; echo "a part without a chunk was not refused ($status)"; exit 1; }

@@ -61,9 +61,7 @@ echo "== ostrel-capture: three seconds of video, written where it is run"
 # 60.000 s to 63.000 s at 60 fps: frames 3600 to 3780, and their sound.
 streams=$(ffprobe -v error -count_packets -show_entries stream=codec_name,width,nb_read_packets \
     -of csv=p=0 "$work/three.mp4")
-expected='h264,320,181
-aac,'
-[ "${streams%,*}" = "$expected" ] || { echo "FAIL: the video holds '$streams'"; exit 1; }
+[[ $streams == $'h264,320,181\naac,'* ]] || { echo "FAIL: the video holds '$streams'"; exit 1; }
 
 echo "== apt-get remove"
 "${apt[@]}" remove ostrel >/dev/null
