@@ -8,7 +8,9 @@ set(OSTREL_PACKAGING_OUT ${CMAKE_BINARY_DIR}/packaging)
 # Debian wants the changelog and the manual page compressed with gzip -9n (no name, no time).
 configure_file(${OSTREL_PACKAGING_DIR}/changelog.in ${OSTREL_PACKAGING_OUT}/changelog @ONLY)
 configure_file(${OSTREL_PACKAGING_DIR}/ostrel.6.in ${OSTREL_PACKAGING_OUT}/ostrel.6 @ONLY)
-foreach(doc changelog ostrel.6)
+configure_file(${OSTREL_PACKAGING_DIR}/ostrel-capture.1.in ${OSTREL_PACKAGING_OUT}/ostrel-capture.1
+    @ONLY)
+foreach(doc changelog ostrel.6 ostrel-capture.1)
     add_custom_command(OUTPUT ${OSTREL_PACKAGING_OUT}/${doc}.gz
         COMMAND gzip -9nkf ${doc}
         DEPENDS ${OSTREL_PACKAGING_OUT}/${doc}
@@ -21,6 +23,7 @@ add_custom_target(ostrel_packaging_docs ALL DEPENDS ${OSTREL_PACKAGING_DOCS})
 install(FILES ${OSTREL_PACKAGING_OUT}/changelog.gz ${OSTREL_PACKAGING_DIR}/copyright
     DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/ostrel)
 install(FILES ${OSTREL_PACKAGING_OUT}/ostrel.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${OSTREL_PACKAGING_OUT}/ostrel-capture.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ostrel)
@@ -34,13 +37,17 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "drawn frame after frame in time with the playback position of its music.\n"
     "A small dialog first asks for the resolution, full screen or a window, the\n"
     "colour depth and the music; Escape ends the presentation early. It runs on\n"
-    "any GPU or on Mesa's software renderer.")
+    "any GPU or on Mesa's software renderer.\n"
+    "ostrel-capture renders it, without a display, to a video (with ffmpeg) or\n"
+    "to pictures, every frame as designed however slow the machine.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION video)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # GL and GLU are opened by name at run time, out of dpkg-shlibdeps' sight.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libglu1-mesa")
+# ostrel-capture writes videos through ffmpeg; the program plays without it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "ffmpeg")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_STRIP_FILES ON)
@@ -54,7 +61,7 @@ include(CPack)
 
 # The release files tested as a user meets them. scripts/test.sh makes them first, with
 # `scripts/package.sh --build build --out build/package-test`: packing builds, and no test
-# compiles. Installing the Debian package needs root.
+# compiles here. Installing the Debian package needs root.
 set(OSTREL_PACKAGE_TEST_OUT ${CMAKE_BINARY_DIR}/package-test)
 set(OSTREL_PACKAGE_TESTS ${CMAKE_SOURCE_DIR}/tests/package)
 add_test(NAME package.reproducible
@@ -74,6 +81,8 @@ set_tests_properties(package.web_archive PROPERTIES LABELS package TIMEOUT 300)
 set_tests_properties(package.reproducible PROPERTIES LABELS package TIMEOUT 600)
 set_tests_properties(package.deb package.linux_archive PROPERTIES LABELS "package;xvfb"
     TIMEOUT 300)
+# Installing needs root: skipped, saying so, for anyone else.
+set_tests_properties(package.deb PROPERTIES SKIP_RETURN_CODE 77)
 # The Windows archive exists where the Windows build does.
 if(EXISTS ${CMAKE_SOURCE_DIR}/scripts/build-windows.sh)
     add_test(NAME package.windows_archive

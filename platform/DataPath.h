@@ -3,5 +3,6 @@
 
 #include <string>
 
-// The path of the data file with this name: data/ in the working directory.
+// The path of the data file with this name: in $OSTREL_DATA when set, else data/ in the working
+// directory.
 std::string DataPath(const char* name);

@@ -3,6 +3,8 @@
 # three by two. Needs a build (build/ostrel-capture, build/data/) and ffmpeg.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+[ -x build/ostrel-capture ] || { echo "gallery: no build/ostrel-capture: run bash scripts/build.sh first" >&2; exit 1; }
+command -v ffmpeg >/dev/null || { echo "gallery: needs ffmpeg (apt-get install ffmpeg)" >&2; exit 1; }
 times=(14000 70000 120000 184000 245000 285000)
 frames=$(mktemp -d)
 trap 'rm -rf "$frames"' EXIT

@@ -20,11 +20,14 @@ while [ $# -gt 0 ]; do
     shift
 done
 
+# The compiler, the packers and (through the build scripts) Emscripten and the cross compiler,
+# where missing.
+bash scripts/setup.sh package
+
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-targets=(ostrel ostrel_data ostrel_icon_png ostrel_packaging_docs)
-[ "$video" -eq 0 ] || targets+=(ostrel-capture)
+targets=(ostrel ostrel-capture ostrel_data ostrel_icon_png ostrel_packaging_docs)
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
@@ -66,13 +69,15 @@ runtime=$(dpkg-deb -f "$out/$deb" Depends | sed 's/ *([^)]*)//g; s/,//g')
 linux=ostrel-$version-linux-x86_64
 mkdir "$stage/$linux"
 strip --strip-all -o "$stage/$linux/ostrel" "$build/ostrel"
+strip --strip-all -o "$stage/$linux/ostrel-capture" "$build/ostrel-capture"
+cp "$build/packaging/ostrel-capture.1" "$stage/$linux/"
 cp -r "$build/data" "$stage/$linux/data"
 cp LICENSE "$stage/$linux/"
 readme=$(<packaging/README-linux.txt.in)
 packages=$(fold -s -w 60 <<<"$runtime" | sed 's/ *$//; $!s/$/ \\/; 2,$s/^/        /')
 readme=${readme//@RUNTIME_PACKAGES@/"$packages"}
 printf '%s\n' "${readme//@PROJECT_VERSION@/"$version"}" >"$stage/$linux/README.txt"
-normalize "$stage/$linux" "$stage/$linux/ostrel"
+normalize "$stage/$linux" "$stage/$linux/ostrel" "$stage/$linux/ostrel-capture"
 tar -C "$stage" --sort=name --format=gnu --owner=0 --group=0 --numeric-owner -cf - "$linux" |
     gzip -9n >"$out/$linux.tar.gz"
 echo "package: $linux.tar.gz"
@@ -119,7 +124,7 @@ echo "package: $web.zip"
 
 if [ "$video" -eq 1 ]; then
     mp4=ostrel-$version-1280x960.mp4
-    echo "package: rendering $mp4 (several minutes)"
+    echo "package: rendering $mp4 (about an hour without a GPU: docs/rendering.md)"
     (cd "$build" && ./ostrel-capture --size 1280x960 --video "$out/$mp4")
 fi
 

@@ -41,6 +41,7 @@ fi
 out=$1
 shift
 command -v parallel >/dev/null || { echo "render.sh: needs GNU parallel (apt-get install parallel)" >&2; exit 1; }
+command -v ffmpeg >/dev/null || { echo "render.sh: needs ffmpeg (apt-get install ffmpeg)" >&2; exit 1; }
 cores=$(nproc)
 [ -n "$jobs" ] || jobs=$(( cores / threads > 0 ? cores / threads : 1 ))
 # Four parts a slot: enough for the slots to even out the scenes' costs, few enough that each

@@ -5,6 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev
+    libgtest-dev
     wine wine64 fonts-wine
     libgl1 libxrandr2 libxrender1 libxcursor1 libxi6 libxinerama1 libxcomposite1 libxfixes3
     libxxf86vm1

@@ -2,6 +2,7 @@
 # Installs the Debian 12 packages the project needs; only the missing ones.
 # `setup.sh play`: only what building and playing the presentation needs.
 # `setup.sh web`: that and Emscripten, for building the browser version.
+# `setup.sh package`: that and what scripts/package.sh packs with (and ffmpeg for --video).
 # `setup.sh` (or `setup.sh all`): also the test, benchmark, fuzzing and packaging tools.
 set -euo pipefail
 
@@ -21,13 +22,16 @@ DEVELOPMENT_PACKAGES=(
 )
 # Emscripten finds its JavaScript modules (acorn) offline only from Debian's node-acorn.
 WEB_PACKAGES=(emscripten node-acorn)
+PACKAGE_PACKAGES=(dpkg-dev file zip ffmpeg)
 
 case "${1:-all}" in
 play) PACKAGES=("${PLAY_PACKAGES[@]}") ;;
 web) PACKAGES=("${PLAY_PACKAGES[@]}" "${WEB_PACKAGES[@]}") ;;
-all) PACKAGES=("${PLAY_PACKAGES[@]}" "${WEB_PACKAGES[@]}" "${DEVELOPMENT_PACKAGES[@]}") ;;
+package) PACKAGES=("${PLAY_PACKAGES[@]}" "${WEB_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}") ;;
+all) PACKAGES=("${PLAY_PACKAGES[@]}" "${WEB_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
+    "${DEVELOPMENT_PACKAGES[@]}") ;;
 *)
-    echo "usage: $0 [play|web|all]" >&2
+    echo "usage: $0 [play|web|package|all]" >&2
     exit 2
     ;;
 esac

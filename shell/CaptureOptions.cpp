@@ -4,6 +4,7 @@
 #include "shell/Program.h"
 
 #include <algorithm>
+#include <numeric>
 #include <cstdlib>
 #include <sstream>
 
@@ -221,10 +222,15 @@ void VideoFrameRange(const CaptureOptions& options, int64_t& first, int64_t& las
         last = std::min(last, FirstVideoFrameAt(options.until, options.fps));
 }
 
-void PartFrames(int64_t first, int64_t last, int32_t k, int32_t n, int64_t& begin, int64_t& end) {
-    const int64_t count = last - first + 1;
-    begin = first + count * (k - 1) / n;
-    end = first + count * k / n - 1;
+void PartFrames(int64_t first, int64_t last, int32_t k, int32_t n, int64_t& begin, int64_t& end,
+                int64_t chunk) {
+    const int64_t chunks = (last - first + chunk) / chunk;
+    begin = first + chunks * (k - 1) / n * chunk;
+    end = std::min(last, first + chunks * k / n * chunk - 1);
+}
+
+int64_t ChunkFrames(int32_t fps, bool lossless) {
+    return lossless ? fps / std::gcd(fps, 1000) : std::max(1, fps / 2);
 }
 
 bool RangeHasFrames(const CaptureOptions& options, std::string& error) {
@@ -239,10 +245,14 @@ bool RangeHasFrames(const CaptureOptions& options, std::string& error) {
     if (first <= last && options.parts > 0) {
         int64_t begin = 0, end = 0, firstFrame = 0, lastFrame = 0;
         VideoFrameRange(options, firstFrame, lastFrame);
-        PartFrames(firstFrame, lastFrame, options.part, options.parts, begin, end);
+        const int64_t chunk = ChunkFrames(options.fps, options.lossless);
+        PartFrames(firstFrame, lastFrame, options.part, options.parts, begin, end, chunk);
         if (begin > end) {
             error = "part " + std::to_string(options.part) + "/" + std::to_string(options.parts) +
-                    " has no frames: the range holds " + std::to_string(lastFrame - firstFrame + 1);
+                    " has no frames: the range holds " +
+                    std::to_string(lastFrame - firstFrame + 1) + " in " +
+                    std::to_string((lastFrame - firstFrame + chunk) / chunk) + " chunks of " +
+                    std::to_string(chunk) + ", and a part begins where a chunk does";
             return false;
         }
     }

@@ -45,9 +45,16 @@ int64_t FirstVideoFrameAt(int32_t ms, int32_t fps);
 
 // The video frames the options' range holds, first and last (inclusive).
 void VideoFrameRange(const CaptureOptions& options, int64_t& first, int64_t& last);
-// Part k (1-based) of n of the frames first..last: contiguous, in order, sizes differing by one
-// at most. Empty (begin > end) when there are fewer frames than parts.
-void PartFrames(int64_t first, int64_t last, int32_t k, int32_t n, int64_t& begin, int64_t& end);
+// Part k (1-based) of n of the frames first..last: contiguous, in order, made of whole chunks of
+// `chunk` frames counted from `first` (the last chunk may be short), their counts differing by one
+// at most. Empty (begin > end) when there are fewer chunks than parts.
+void PartFrames(int64_t first, int64_t last, int32_t k, int32_t n, int64_t& begin, int64_t& end,
+                int64_t chunk = 1);
+// The frames of a chunk: a video is encoded in these, each on its own, so that its parts begin
+// where a chunk does and join into the bytes of one run. One closed GOP of H.264 (half a second);
+// for the lossless master, whose every frame is a key frame, the fewest frames lasting whole ms,
+// the unit its container counts time in, so that a part's start is exact there.
+int64_t ChunkFrames(int32_t fps, bool lossless);
 
 // False with `error` set when the options ask for nothing the presentation draws (a start or a
 // time after its last step).

@@ -194,6 +194,33 @@ TEST(CaptureOptions, PartsCoverTheRangeExactly) {
     EXPECT_NE(error.find("no frames"), std::string::npos) << error;
 }
 
+// With chunks, every part begins where a chunk does, counted from the range's first frame; the
+// last chunk may be short, and a part without a whole chunk is empty.
+TEST(CaptureOptions, PartsBeginOnChunks) {
+    struct Case {
+        int64_t first, last, chunk;
+        int32_t k, n;
+        int64_t begin, end;
+    };
+    for (const Case& c : std::vector<Case>{{120, 360, 30, 1, 1, 120, 360},
+                                           {120, 360, 30, 1, 2, 120, 239},
+                                           {120, 360, 30, 2, 2, 240, 360},
+                                           {120, 360, 30, 3, 7, 180, 209},
+                                           {120, 360, 30, 7, 7, 330, 360},
+                                           {0, 40, 30, 2, 2, 30, 40},
+                                           {0, 40, 30, 1, 3, 0, -1}}) {
+        int64_t begin = 0, end = 0;
+        PartFrames(c.first, c.last, c.k, c.n, begin, end, c.chunk);
+        EXPECT_EQ(begin, c.begin) << c.k << "/" << c.n;
+        EXPECT_EQ(end, c.end) << c.k << "/" << c.n;
+    }
+    EXPECT_EQ(ChunkFrames(60, false), 30);
+    EXPECT_EQ(ChunkFrames(1, false), 1);
+    EXPECT_EQ(ChunkFrames(60, true), 3); // 50 ms
+    EXPECT_EQ(ChunkFrames(25, true), 1);
+    EXPECT_EQ(ChunkFrames(66, true), 33); // 500 ms
+}
+
 // The range's frames: from the first at or after --from to the first at or after --until, or
 // to the last the final step shows (at 60 fps, 306116.7 ms shows the step at 306105).
 TEST(CaptureOptions, VideoFrameRange) {

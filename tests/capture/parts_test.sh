@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# A video rendered in N parts (--part K/N) and joined (--join) decodes to exactly the frames and
-# the sound of one run with the same options, for N = 1, 2, 3 and 7; the join refuses a missing,
+# A video rendered in N parts (--part K/N) and joined (--join) holds the very packets (video and
+# sound, bytes and timestamps) of one run with the same options, for N = 1, 2, 3 and 7, lossless
+# or H.264 at the default settings; the join refuses a missing,
 # cut-off, duplicated or otherwise made part, and leaves its output as it was; scripts/render.sh
 # runs the parts under GNU parallel, a failed one again, and joins them.
 set -euo pipefail
@@ -11,18 +12,20 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$folder"
 
-# The decoded frames' checksums (framemd5 without the timestamps) and the decoded sound's.
-frames() { ffmpeg -nostdin -v error -i "file:$1" -map 0:v -f framemd5 - | grep -v '^#' | cut -d, -f6; }
-sound() { ffmpeg -nostdin -v error -i "file:$1" -map 0:a -f md5 -; }
-same() { # name joined single; a failing decoder stops the test (set -e) rather than differ
-    local problem="" joined single joined_sound single_sound
-    joined=$(frames "$2")
-    single=$(frames "$3")
-    joined_sound=$(sound "$2")
-    single_sound=$(sound "$3")
-    [ "$joined" = "$single" ] || problem="frames differ"
-    [ -n "$joined" ] || problem="no frames"
-    [ "$joined_sound" = "$single_sound" ] || problem="$problem; sound differs ($joined_sound, $single_sound)"
+# Each packet of a stream as stored: its timestamps, size and checksum, after the stream's codec,
+# size and extradata; and for H.264 the whole elementary stream's checksum.
+packets() { ffmpeg -nostdin -v error -i "file:$1" -map "0:$2" -c copy -f framemd5 -; }
+stream() { ffmpeg -nostdin -v error -i "file:$1" -map 0:v -c copy -f h264 - | md5sum; }
+same() { # name joined single; a failing ffmpeg stops the test (set -e) rather than differ
+    local problem="" joined single
+    joined=$(packets "$2" v)
+    single=$(packets "$3" v)
+    [ "$joined" = "$single" ] || problem="video packets differ: $(diff <(echo "$joined") <(echo "$single") | head -4)"
+    grep -qv '^#' <<<"$joined" || problem="no frames"
+    [ "$(packets "$2" a)" = "$(packets "$3" a)" ] || problem="$problem; sound packets differ"
+    case $2 in *.mp4)
+        [ "$(stream "$2")" = "$(stream "$3")" ] || problem="$problem; H.264 streams differ" ;;
+    esac
     if [ -n "$problem" ]; then
         echo "$1: the joined video is not the single run's: $problem"
         exit 1
@@ -34,30 +37,52 @@ render() { # out k/n options...
     "$capture" --video "$out" --part "$part" "$@" 2>"$out.log" || { cat "$out.log"; exit 1; }
 }
 
-# Cases: label | options. The lossless master is compared for every N; the end of the show
-# checks the last part stops where one run does.
-while IFS='|' read -r label counts args; do
+# Cases: label | extension | part counts | options. The default H.264 video spans nine chunks of
+# half a second, the last of one frame; the end of the show checks the last part stops where one
+# run does.
+while IFS='|' read -r label ext counts args; do
     eval "set -- $args"
-    single=$work/$label-single.mkv
+    single=$work/$label-single.$ext
     "$capture" --video "$single" "$@" 2>/dev/null
     for n in $counts; do
         parts=()
         # Side by side, as an engine runs them.
         pids=()
         for k in $(seq "$n"); do
-            render "$work/$label-$k-$n.mkv" "$k/$n" "$@" &
+            render "$work/$label-$k-$n.$ext" "$k/$n" "$@" &
             pids+=($!)
-            parts+=("$work/$label-$k-$n.mkv")
+            parts+=("$work/$label-$k-$n.$ext")
         done
         for pid in "${pids[@]}"; do wait "$pid"; done
         # Given in any order: the join sorts them by their tags.
-        "$capture" --join "$work/$label-$n.mkv" $(printf '%s\n' "${parts[@]}" | sort -r) 2>/dev/null
-        same "$label, $n parts" "$work/$label-$n.mkv" "$single"
+        "$capture" --join "$work/$label-$n.$ext" $(printf '%s\n' "${parts[@]}" | sort -r) 2>/dev/null
+        same "$label, $n parts" "$work/$label-$n.$ext" "$single"
     done
 done <<'CASES'
-lossless|1 2 3 7|--size 160x120 --lossless --from 2000 --until 4000
-end|2|--size 64x48 --lossless --from 305000
+lossless|mkv|1 2 3 7|--size 160x120 --lossless --from 2000 --until 4000
+h264|mp4|1 2 3 7|--size 160x120 --from 2000 --until 6000
+end|mp4|2|--size 64x48 --from 305000
 CASES
+
+# The H.264 video is what video sites ask for, and starts a closed GOP every half second.
+probe() {
+    ffprobe -v error -show_entries \
+        stream=codec_name,profile,pix_fmt,color_space,color_transfer,color_primaries,color_range,sample_rate \
+        -of compact=p=0:nk=1 "file:$1"
+}
+expected='h264|High|yuv420p|tv|bt709|bt709|bt709
+aac|LC|48000'
+[ "$(probe "$work/h264-single.mp4")" = "$expected" ] ||
+    { probe "$work/h264-single.mp4"; echo "the H.264 video is not tagged as expected"; exit 1; }
+keys=$(ffprobe -v error -select_streams v -show_entries packet=flags -of csv=p=0 \
+    "file:$work/h264-single.mp4" | grep -n K | cut -d: -f1 | tr '\n' ' ')
+[ "$keys" = "1 31 61 91 121 151 181 211 241 " ] || { echo "key frames at packets $keys"; exit 1; }
+# More parts than chunks: refused before any work.
+status=0
+"$capture" --video "$work/none.mp4" --part 1/10 --size 64x48 --from 2000 --until 6000 \
+    2>"$work/none.log" || status=$?
+[ "$status" = 1 ] && grep -q "chunks of 30" "$work/none.log" ||
+    { cat "$work/none.log"; echo "a part without a chunk was not refused ($status)"; exit 1; }
 
 # scripts/render.sh: GNU parallel hands out five parts to two slots, runs again the one that
 # fails (once, here), and joins them into the single run's video.
@@ -74,25 +99,6 @@ bash "$render" --parts 5 --jobs 2 --retries 2 --capture "$work/flaky" \
 [ -e "$work/failed-once" ] || { echo "the flaky part never failed"; exit 1; }
 same "render.sh" "$work/rendered.mkv" "$work/lossless-single.mkv"
 [ -z "$(find "$work" -name '.rendered.mkv.parts*')" ] || { echo "render.sh left its parts"; exit 1; }
-
-# H.264: each part is encoded apart, so its frames are not bit for bit the single run's (the
-# encoder sees other neighbours at the seams), but the frame count, tags and sound are.
-"$capture" --size 160x120 --video "$work/h-single.mp4" --from 2000 --until 3000 2>/dev/null
-for k in 1 2 3; do render "$work/h-$k.mp4" "$k/3" --size 160x120 --from 2000 --until 3000 & done
-wait
-"$capture" --join "$work/h.mp4" "$work"/h-[123].mp4 2>/dev/null
-probe() {
-    ffprobe -v error -count_frames -show_entries \
-        stream=codec_name,profile,pix_fmt,color_space,color_transfer,color_primaries,color_range,sample_rate,nb_read_frames \
-        -of compact=p=0:nk=1 "file:$1"
-}
-[ "$(probe "$work/h.mp4")" = "$(probe "$work/h-single.mp4")" ] ||
-    { probe "$work/h.mp4"; probe "$work/h-single.mp4"; echo "the joined H.264 video differs in its streams"; exit 1; }
-[ "$(sound "$work/h.mp4")" = "$(sound "$work/h-single.mp4")" ] || { echo "the joined H.264 video's sound differs"; exit 1; }
-# Copied, not encoded again: the joined frames decode to the parts' (the join repeats each part's
-# parameter sets in its first packet, so the bytes are not compared).
-[ "$(frames "$work/h.mp4")" = "$(for k in 1 2 3; do frames "$work/h-$k.mp4"; done)" ] ||
-    { echo "the join encoded the H.264 parts again"; exit 1; }
 
 # Refusals: each leaves the earlier output as it was, and no temporary file.
 p=$work/lossless

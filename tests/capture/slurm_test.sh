@@ -5,7 +5,8 @@
 set -euo pipefail
 capture=$1
 folder=$2  # holds data/
-[ "$(id -u)" = 0 ] || { echo "the Slurm test runs as root"; exit 1; }
+# Skipped (77) for a user who is not root.
+[ "$(id -u)" = 0 ] || { echo "SKIP: the Slurm test starts a cluster as root"; exit 77; }
 for program in munged mungekey slurmctld slurmd sbatch; do
     command -v "$program" >/dev/null || { echo "needs $program (apt-get install slurm-wlm munge)"; exit 1; }
 done

@@ -1,6 +1,7 @@
 // Renders the presentation headless on a virtual clock: frames to PNG, a video through ffmpeg,
 // frame-time statistics per scene, or a count of its flashes.
 #include "capture/CaptureStats.h"
+#include "capture/Chunks.h"
 #include "capture/DimTable.h"
 #include "capture/Flashes.h"
 #include "capture/FramePng.h"
@@ -35,7 +36,9 @@ struct Capture : CaptureSession {
     int64_t nextVideoFrame = 0, videoFramesWritten = 0;
     int64_t lastVideoFrame = -1; // the last frame to write
     int64_t firstVideoStep = -1, lastVideoStep = -1;
-    VideoPipe video;
+    ChunkedVideo video;
+    Soundtrack sound;                  // video mode: none for a part
+    std::vector<std::string> metadata; // video mode: a part's tags
     FrameSum shutter;
     CaptureStats stats;
     FlashAnalysis flashes;
@@ -213,24 +216,25 @@ bool StartVideo(Capture& capture, const std::string& temporary, std::string& err
     VideoFrameRange(o, first, last);
     capture.nextVideoFrame = first;
     capture.lastVideoFrame = last;
-    std::string audio = DataPath("velmorath.mp3");
     if (o.parts > 0) {
         // A part is video alone, tagged so the join can check it; the join adds the sound.
-        PartFrames(first, last, o.part, o.parts, capture.nextVideoFrame, capture.lastVideoFrame);
-        format.metadata = {
+        PartFrames(first, last, o.part, o.parts, capture.nextVideoFrame, capture.lastVideoFrame,
+                   ChunkFrames(o.fps, o.lossless));
+        capture.metadata = {
             std::string(settingsKey) + "=" + PartSettingsTag(format, o.shutter, first, last) +
                 (o.dimFlashes ? " dim-flashes 1" : ""),
             std::string(placeKey) + "=" +
                 PartPlaceTag(o.part, o.parts, capture.nextVideoFrame, capture.lastVideoFrame)};
-        audio.clear();
+    } else {
+        // The soundtrack starts at the first frame's exact time, n / fps seconds, and lasts as
+        // long as the frames: cut by its own length, not by where the encoders stop
+        // (-shortest), a join's sound is this one's.
+        char start[32], length[32];
+        std::snprintf(start, sizeof start, "%.6f", static_cast<double>(first) / o.fps);
+        std::snprintf(length, sizeof length, "%.6f", static_cast<double>(last - first + 1) / o.fps);
+        capture.sound = {DataPath("velmorath.mp3"), start, length};
     }
-    // The soundtrack starts at the first frame's exact time, n / fps seconds, and lasts as
-    // long as the frames: cut by its own length, not by where the encoders stop (-shortest),
-    // a join's sound is this one's.
-    char start[32], length[32];
-    std::snprintf(start, sizeof start, "%.6f", static_cast<double>(first) / o.fps);
-    std::snprintf(length, sizeof length, "%.6f", static_cast<double>(last - first + 1) / o.fps);
-    return capture.video.Open(FfmpegArguments(format, temporary, audio, start, length), error);
+    return capture.video.Start(format, temporary + ".chunks", error);
 }
 
 void Play(Capture& capture) {
@@ -257,7 +261,8 @@ void FinishVideo(Capture& capture, const std::string& temporary) {
                         ", expected to end at " + std::to_string(capture.lastVideoFrame);
         return;
     }
-    if (!capture.video.Close(error) || StopSignal() != 0) {
+    if (!capture.video.Finish(temporary, capture.sound, capture.metadata, error) ||
+        StopSignal() != 0) {
         capture.error = error;
         std::remove(temporary.c_str());
         return;

@@ -3,6 +3,7 @@
 #include "capture/SafeOutput.h"
 #include "capture/Spawn.h"
 #include "capture/StopSignal.h"
+#include "shell/CaptureOptions.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -173,15 +174,18 @@ bool CheckParts(std::vector<Part>& parts, std::string& error) {
     return true;
 }
 
-// The concat demuxer's list; each path quoted, a quote in a name closed and escaped.
-bool WriteList(const std::string& path, const std::vector<Part>& parts) {
+// The concat demuxer's list; each path quoted, a quote in a name closed and escaped. Each
+// piece's length is given, as its file's own can be a rounded one (Matroska counts whole ms).
+bool WriteList(const std::string& path, const std::vector<Piece>& pieces, int32_t fps) {
     std::ofstream list(path);
     list << "ffconcat version 1.0\n";
-    for (const Part& part : parts) {
+    for (const Piece& piece : pieces) {
         std::string quoted;
-        for (char c : std::filesystem::absolute(part.path).string())
+        for (char c : std::filesystem::absolute(piece.path).string())
             quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-        list << "file 'file:" << quoted << "'\n";
+        char duration[32];
+        std::snprintf(duration, sizeof duration, "%.6f", static_cast<double>(piece.frames) / fps);
+        list << "file 'file:" << quoted << "'\nduration " << duration << "\n";
     }
     return static_cast<bool>(list.flush());
 }
@@ -193,12 +197,50 @@ std::string PartSettingsTag(const VideoFormat& f, bool shutter, int64_t first, i
            std::to_string(f.fps) + " lossless " + std::to_string(f.lossless ? 1 : 0) + " size " +
            std::to_string(f.width) + "x" + std::to_string(f.height) + " supersample " +
            std::to_string(f.supersample) + " crf " + std::to_string(f.lossless ? -1 : f.crf) +
-           " shutter " + std::to_string(shutter ? 1 : 0);
+           " shutter " + std::to_string(shutter ? 1 : 0) + " chunk " +
+           std::to_string(ChunkFrames(f.fps, f.lossless));
 }
 
 std::string PartPlaceTag(int32_t k, int32_t n, int64_t begin, int64_t end) {
     return std::to_string(k) + "/" + std::to_string(n) + " frames " + std::to_string(begin) + "-" +
            std::to_string(end);
+}
+
+bool MuxPieces(const std::vector<Piece>& pieces, int32_t fps, const std::string& out,
+               const Soundtrack& sound, bool lossless, const std::vector<std::string>& metadata,
+               std::string& error) {
+    const std::string list = out + ".list";
+    if (!WriteList(list, pieces, fps)) {
+        std::remove(list.c_str());
+        error = "cannot write " + list;
+        return false;
+    }
+    std::vector<std::string> args = {"ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin",
+                                     "-y",     "-f",           "concat",    "-safe", "0",
+                                     "-i",     "file:" + list};
+    if (!sound.path.empty())
+        args.insert(args.end(),
+                    {"-ss", sound.start, "-t", sound.length, "-i", "file:" + sound.path});
+    args.insert(args.end(), {"-map", "0:v", "-map_metadata", "-1", "-c:v", "copy"});
+    if (!sound.path.empty())
+        args.insert(args.end(), {"-map", "1:a"});
+    if (!sound.path.empty())
+        for (const std::string& arg : AudioEncoder(lossless))
+            args.push_back(arg);
+    for (const std::string& tag : metadata)
+        args.insert(args.end(), {"-metadata", tag});
+    for (const std::string& arg : Container(lossless))
+        args.push_back(arg);
+    args.push_back("file:" + out);
+    const int status = Run(args, nullptr);
+    std::remove(list.c_str());
+    if (StopSignal() != 0)
+        return false;
+    if (status != 0)
+        error = status < 0 ? "cannot run ffmpeg: install the ffmpeg package"
+                           : "ffmpeg failed joining the video (exit status " +
+                                 std::to_string(status) + ")";
+    return status == 0;
 }
 
 bool JoinParts(const std::string& out, const std::vector<std::string>& paths,
@@ -218,62 +260,20 @@ bool JoinParts(const std::string& out, const std::vector<std::string>& paths,
         return false;
 
     const std::string temporary = TemporaryBeside(out);
-    const std::string list = temporary + ".list";
-    if (!WriteList(list, parts)) {
-        std::remove(list.c_str());
-        error = "cannot write " + list;
-        return false;
-    }
     // The soundtrack from the first frame's exact time, as one run of the range muxes it.
     const Part& one = parts[0];
     char start[32], length[32];
     std::snprintf(start, sizeof start, "%.6f", static_cast<double>(one.first) / one.fps);
     std::snprintf(length, sizeof length, "%.6f",
                   static_cast<double>(one.last - one.first + 1) / one.fps);
-    std::vector<std::string> args = {"ffmpeg",
-                                     "-hide_banner",
-                                     "-loglevel",
-                                     "error",
-                                     "-nostdin",
-                                     "-y",
-                                     "-f",
-                                     "concat",
-                                     "-safe",
-                                     "0",
-                                     "-i",
-                                     "file:" + list,
-                                     "-ss",
-                                     start,
-                                     "-t",
-                                     length,
-                                     "-i",
-                                     "file:" + audioPath,
-                                     "-map",
-                                     "0:v",
-                                     "-map",
-                                     "1:a",
-                                     "-map_metadata",
-                                     "-1",
-                                     "-c:v",
-                                     "copy"};
-    for (const std::string& arg : AudioEncoder(parts[0].lossless))
-        args.push_back(arg);
-    for (const std::string& arg : Container(parts[0].lossless))
-        args.push_back(arg);
-    args.push_back("file:" + temporary);
+    std::vector<Piece> pieces;
+    for (const Part& part : parts)
+        pieces.push_back({part.path, part.end - part.begin + 1});
     std::fprintf(stderr, "joining %zu parts into %s (as %s until complete)\n", parts.size(),
                  out.c_str(), temporary.c_str());
-    const int status = Run(args, nullptr);
-    std::remove(list.c_str());
-    if (StopSignal() != 0) {
+    if (!MuxPieces(pieces, one.fps, temporary, {audioPath, start, length}, one.lossless, {},
+                   error)) {
         std::remove(temporary.c_str());
-        return false;
-    }
-    if (status != 0) {
-        std::remove(temporary.c_str());
-        error = status < 0 ? "cannot run ffmpeg: install the ffmpeg package"
-                           : "ffmpeg failed joining the parts (exit status " +
-                                 std::to_string(status) + ")";
         return false;
     }
     return Publish(temporary, out, error);

@@ -1,6 +1,7 @@
 #include "capture/VideoPipe.h"
 
 #include "capture/Spawn.h"
+#include "shell/CaptureOptions.h"
 
 #include <cerrno>
 #include <csignal>
@@ -32,8 +33,9 @@ std::vector<std::string> Encoder(const VideoFormat& f) {
                 "-colorspace",
                 "rgb"};
     // What video sites ask for: H.264 High 4:2:0, BT.709 tagged, closed GOPs of half a
-    // second, two B-frames, the index first, AAC-LC at 48 kHz.
-    const std::string gop = std::to_string(f.fps / 2 > 0 ? f.fps / 2 : 1);
+    // second, two B-frames, the index first, AAC-LC at 48 kHz. An encoder writes one GOP (its
+    // chunk) and ends, so no rate control or look-ahead reaches across a GOP.
+    const std::string gop = std::to_string(ChunkFrames(f.fps, false));
     return {"-c:v",
             "libx264",
             "-profile:v",
@@ -88,10 +90,7 @@ std::vector<std::string> Container(bool lossless) {
     return {"-movflags", "+faststart+use_metadata_tags", "-f", "mp4"};
 }
 
-std::vector<std::string> FfmpegArguments(const VideoFormat& f, const std::string& outPath,
-                                         const std::string& audioPath,
-                                         const std::string& audioStart,
-                                         const std::string& audioLength) {
+std::vector<std::string> EncoderArguments(const VideoFormat& f, const std::string& outPath) {
     const std::string size =
         std::to_string(f.width * f.supersample) + "x" + std::to_string(f.height * f.supersample);
     std::vector<std::string> args = {"ffmpeg",     "-hide_banner",
@@ -102,20 +101,11 @@ std::vector<std::string> FfmpegArguments(const VideoFormat& f, const std::string
                                      "-s",         size,
                                      "-framerate", std::to_string(f.fps),
                                      "-i",         "pipe:0"};
-    const bool sound = !audioPath.empty();
-    if (sound)
-        args.insert(args.end(), {"-ss", audioStart, "-t", audioLength, "-i", "file:" + audioPath,
-                                 "-map", "0:v", "-map", "1:a"});
     const std::string filter = Filter(f);
     if (!filter.empty())
         args.insert(args.end(), {"-vf", filter});
     for (const std::string& arg : Encoder(f))
         args.push_back(arg);
-    if (sound)
-        for (const std::string& arg : AudioEncoder(f.lossless))
-            args.push_back(arg);
-    for (const std::string& tag : f.metadata)
-        args.insert(args.end(), {"-metadata", tag});
     for (const std::string& arg : Container(f.lossless))
         args.push_back(arg);
     args.push_back("file:" + outPath);

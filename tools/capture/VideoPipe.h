@@ -15,13 +15,9 @@ struct VideoFormat {
     std::vector<std::string> metadata; // KEY=VALUE tags of the file
 };
 
-// The ffmpeg command line: frames from stdin, the soundtrack from `audioStart` seconds for
-// `audioLength` seconds (exact, as text; no sound when `audioPath` is empty), into `outPath`. Paths
-// go as file: URLs, so a leading '-' or a ':' is only a name.
-std::vector<std::string> FfmpegArguments(const VideoFormat& format, const std::string& outPath,
-                                         const std::string& audioPath,
-                                         const std::string& audioStart,
-                                         const std::string& audioLength);
+// The ffmpeg command line of one encoder: frames from stdin into `outPath`, video alone. The path
+// goes as a file: URL, so a leading '-' or a ':' is only a name.
+std::vector<std::string> EncoderArguments(const VideoFormat& format, const std::string& outPath);
 
 // The encoder's options for the sound alone, as the video's own: for muxing it later.
 std::vector<std::string> AudioEncoder(bool lossless);
