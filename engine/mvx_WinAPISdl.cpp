@@ -163,8 +163,11 @@ void OpenDisplay(const char* title, int32_t width, int32_t height, int32_t color
     SDL_GL_MakeCurrent(mainWindow, glContext);
     if (displayScaled)
         OpenOffscreenFrame();
-    // The frame loop paces itself on the music; no wait for the display's refresh.
-    SDL_GL_SetSwapInterval(0);
+    // Frames are presented at the display's refresh, never torn: adaptive sync where the driver
+    // has it (a late frame is shown at once rather than a refresh later), else plain. The loop
+    // sleeps until the next step is due where neither is had.
+    if (SDL_GL_SetSwapInterval(-1) != 0)
+        SDL_GL_SetSwapInterval(1);
     SDL_DisableScreenSaver();
 }
 
