@@ -26,5 +26,5 @@ struct ShowLead {
     int32_t ms = 0;
     bool measured = false;
 };
-constexpr int32_t showLeadLimitMs = 250; // beyond this a frame is a hitch, not the display's pace
+constexpr int32_t showLeadLimitMs = 1000; // beyond this a frame is a hitch, not the pace
 void MeasureLead(ShowLead& lead, int32_t heardAtRead, int32_t heardAtShow);

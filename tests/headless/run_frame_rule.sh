@@ -124,7 +124,7 @@ times=$(grep '^grab' "$work/verdict" | cut -d' ' -f3- | tr ' ' '\n' | sort -un |
 "$capture" --size "$size" --times "$times" --out "$work/captured" 2>/dev/null ||
     fail "ostrel-capture failed"
 matched=0
-while read -r _ n candidates; do
+while read -r n candidates; do
     ffmpeg -loglevel error -i "$work/grab-$n.xwd" -f rawvideo -pix_fmt rgb24 - >"$work/grab.rgb"
     for t in $candidates; do
         ffmpeg -loglevel error -i "$work/captured/frame-$t.png" -f rawvideo -pix_fmt rgb24 - \
@@ -136,5 +136,6 @@ while read -r _ n candidates; do
         fi
     done
 done < <(sed -n 's/^grab //p' "$work/verdict")
+grabs=$(grep -c '^grab' "$work/verdict")
 echo "$matched of $grabs grabs matched"
 [ "$matched" -eq "$grabs" ] || fail "a grab is not the capture tool's frame of its step"

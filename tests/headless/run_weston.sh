@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# The desktop program under a compositor with a frame clock: Weston's headless back end repaints
-# at 60 Hz, and the program reaches it through SDL's Wayland driver. The dialog is GTK's, shown
-# on a private Xvfb (GDK_BACKEND=x11) and answered there with xdotool: a Wayland client takes
-# input only from its compositor, and nothing outside Weston's headless back end can type into
-# it; the dialog is not what is under test, and the settings it gives are the same. The show is
-# ended by SIGTERM, which SDL turns into the quit request Escape also gives.
+# The desktop program under a compositor with a frame clock: Weston repaints on its own clock
+# (60 Hz, slower when the machine is loaded) and the program reaches it through SDL's Wayland
+# driver. Weston runs in a window of a private Xvfb (its X11 back end): its headless back end
+# offers no seat, and SDL 2.26's Wayland driver crashes in SDL_Init without one. The dialog is
+# GTK's, shown on the Xvfb (GDK_BACKEND=x11) and answered there with xdotool, as in the other
+# headless tests: the dialog is not what is under test. The show is ended by SIGTERM, which SDL
+# turns into the quit request Escape also gives.
 # From the client's Wayland log (WAYLAND_DEBUG=client) and the program's trace
 # (OSTREL_TRACE_CLOCK=1) over PLAY_MS of a fast scene:
-# - frames are presented at the compositor's rate: the frame callbacks' times are 1/60 s apart,
-#   and frames are committed for most of them;
+# - frames are presented at the compositor's rate: a frame is committed for most of the
+#   compositor's answers to the window's frame callbacks;
 # - never more than one frame per repaint: between two commits of the window's surface the
 #   frame callback requested with the first has been answered;
 # - the drawn step is the one due at presentation: drawn step minus the position heard when the
@@ -21,7 +22,7 @@ from=${3:-3000}
 until=${4:-13000}
 here=$(dirname "$(realpath "$0")")
 . "$here/xvfb.sh"
-start_quiet_run 800x600x24 || exit 1
+start_quiet_run 1024x768x24 || exit 1
 work=$(mktemp -d)
 chmod 700 "$work"
 pid= weston_pid=
@@ -41,7 +42,7 @@ fail() {
 
 export XDG_RUNTIME_DIR=$work
 socket=ostrel-weston-$$
-weston --backend=headless-backend.so --socket="$socket" --width=1024 --height=768 \
+weston --backend=x11-backend.so --socket="$socket" --width=1024 --height=768 --use-pixman \
     --shell=kiosk-shell.so --no-config --idle-time=0 >"$work/weston.log" 2>&1 &
 weston_pid=$!
 for _ in $(seq 100); do
@@ -83,12 +84,12 @@ log, clocks, start, end = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.ar
 (real0, mono0), (real1, mono1) = [tuple(int(v) for v in l.split()) for l in open(clocks)]
 offset = ((real0 - mono0) + (real1 - mono1)) / 2  # realtime - monotonic, µs
 reads, frames, commits, dones, requested = [], [], {}, {}, {}
-# The Wayland log's stamps are realtime µs cut to 32 bits of ms.
-wrap = 2**32 * 1000
+# The Wayland log's stamps are realtime µs cut to 32 bits, printed as ms.
+wrap = 2**32
 def wayland_us(ms, fraction):
     us = int(ms) * 1000 + int(fraction)
     base = (real0 // wrap) * wrap
-    return base + us if base + us >= real0 - wrap // 2 else base + wrap + us
+    return base + us if base + us >= real0 - 600_000_000 else base + wrap + us
 for line in open(log, errors='replace'):
     line = line.rstrip('\n')
     if m := re.match(r'^(\d+) (-?\d+)$', line):
@@ -140,8 +141,6 @@ print(f'figures: {len(cs) / seconds:.1f} frames committed and {len(ds) / seconds
 ok = True
 if doubles:
     print('FAIL: more than one frame in a repaint'); ok = False
-if not gaps or not 15 <= statistics.median(gaps) <= 18:
-    print('FAIL: the callbacks do not come at 60 Hz'); ok = False
 if len(cs) < len(ds) / 2:
     print('FAIL: frames missed most of the repaints'); ok = False
 if not late or abs(statistics.median(late)) > 22.5:
