@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <gtest/gtest.h>
@@ -163,14 +164,21 @@ TEST_P(RefreshAndCost, EveryStepRunsAndEachFrameShowsTheStepDueAtPresentation) {
     const double period = GetParam().hz > 0 ? 1000.0 / GetParam().hz : 1;
     const double frameMs = std::max(15.0, std::ceil(GetParam().costMs / period) * period);
     EXPECT_GE(display.drawn.size(), 10000 / frameMs / 2);
+    std::vector<int32_t> late;
     for (size_t i = 0; i < display.drawn.size(); ++i) {
-        if (i > 0)
+        if (i > 0) {
             ASSERT_GT(display.drawn[i], display.drawn[i - 1]) << "drawn twice";
+        }
         const int32_t due = static_cast<int32_t>(StepShowing(display.presentedAt[i]) * framePacing);
         EXPECT_LE(std::abs(display.drawn[i] - due), framePacing)
             << "frame " << i << " drew " << display.drawn[i] << ", presented at "
             << display.presentedAt[i];
+        late.push_back(display.drawn[i] - display.presentedAt[i]);
     }
+    std::sort(late.begin(), late.end());
+    std::printf("%zu frames drawn; drawn step - position at presentation: median %d ms, min %d, "
+                "max %d\n",
+                display.drawn.size(), late[late.size() / 2], late.front(), late.back());
 }
 
 INSTANTIATE_TEST_SUITE_P(
