@@ -21,7 +21,7 @@ pid=
 finish() {
     [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
     [ -n "${OSTREL_FRAME_RULE_KEEP:-}" ] && mkdir -p "$OSTREL_FRAME_RULE_KEEP" &&
-        cp "$work"/trace "$OSTREL_FRAME_RULE_KEEP"/
+        cp "$work"/trace "$work"/grab* "$work"/verdict "$OSTREL_FRAME_RULE_KEEP"/ 2>/dev/null
     rm -rf "$work"
     stop_xvfb
 }
@@ -54,7 +54,11 @@ wait_clock() {
     local deadline=$((SECONDS + $1 / 1000 + 120))
     until [ "$(clock)" -ge "$1" ] 2>/dev/null; do
         [ "$SECONDS" -lt "$deadline" ] || fail "the presentation did not reach $1 ms"
-        kill -0 "$pid" 2>/dev/null || fail "the program ended early"
+        if ! kill -0 "$pid" 2>/dev/null; then
+            process_state "$pid"
+            pid=
+            fail "the program $state at $(clock) ms: $(grep -av '^[0-9]\|^frame' "$work/trace" | tail -3)"
+        fi
         sleep 0.2
     done
 }
@@ -125,9 +129,9 @@ times=$(grep '^grab' "$work/verdict" | cut -d' ' -f3- | tr ' ' '\n' | sort -un |
     fail "ostrel-capture failed"
 matched=0
 while read -r n candidates; do
-    ffmpeg -loglevel error -i "$work/grab-$n.xwd" -f rawvideo -pix_fmt rgb24 - >"$work/grab.rgb"
+    ffmpeg -nostdin -loglevel error -i "$work/grab-$n.xwd" -f rawvideo -pix_fmt rgb24 - >"$work/grab.rgb"
     for t in $candidates; do
-        ffmpeg -loglevel error -i "$work/captured/frame-$t.png" -f rawvideo -pix_fmt rgb24 - \
+        ffmpeg -nostdin -loglevel error -i "$work/captured/frame-$t.png" -f rawvideo -pix_fmt rgb24 - \
             >"$work/step.rgb"
         if cmp -s "$work/grab.rgb" "$work/step.rgb"; then
             echo "grab $n: byte for byte the capture tool's step at $t ms"
