@@ -39,10 +39,6 @@ void WebFrames::RunFrames(SoundClock& music) {
     // The loop awaits the browser's frames itself; a step's swap only presents.
     SetSwapPacing(SwapPacing::Never);
     FrameSteps steps;
-    // A frame drawn in an animation frame is seen at the browser's next paint: one refresh, the
-    // position's advance from one animation frame to the next.
-    ShowLead lead;
-    int32_t previous = -1;
     StallWatch watch = WatchForStall(music.Position(), MonotonicMs());
     while (running) {
         // Paused, the position stands by design: no step runs and the stall watch starts over.
@@ -52,7 +48,6 @@ void WebFrames::RunFrames(SoundClock& music) {
             if (running)
                 AwaitAnimationFrame();
             watch = WatchForStall(music.Position(), MonotonicMs());
-            previous = -1;
             continue;
         }
         const int32_t heard = music.Position();
@@ -60,11 +55,8 @@ void WebFrames::RunFrames(SoundClock& music) {
             SendDestroy();
             break;
         }
-        if (previous >= 0)
-            MeasureLead(lead, previous, heard);
-        previous = heard;
         const int64_t drawnBefore = steps.drawn;
-        RunDueSteps(steps, SeenAt(heard, lead.ms));
+        RunDueSteps(steps, heard);
         OstrelPublishSteps(double(steps.run), double(steps.drawn), steps.lastDrawn,
                            steps.drawn != drawnBefore);
         // Every step up to the end has run.
