@@ -163,8 +163,13 @@ void OpenDisplay(const char* title, int32_t width, int32_t height, int32_t color
     SDL_GL_MakeCurrent(mainWindow, glContext);
     if (displayScaled)
         OpenOffscreenFrame();
-    // The frame loop paces itself on the music; no wait for the display's refresh.
-    SDL_GL_SetSwapInterval(0);
+    // Frames are presented at the display's refresh, never torn: adaptive sync where the driver
+    // has it (a late frame is shown at once rather than a refresh later), else plain. A Wayland
+    // compositor never tears, and a late frame committed at once would be a second one in the
+    // same repaint: plain there. The loop sleeps until the next step is due where neither is had.
+    const bool compositor = SDL_strcmp(SDL_GetCurrentVideoDriver(), "wayland") == 0;
+    if (compositor || SDL_GL_SetSwapInterval(-1) != 0)
+        SDL_GL_SetSwapInterval(1);
     SDL_DisableScreenSaver();
 }
 

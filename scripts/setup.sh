@@ -15,7 +15,7 @@ PLAY_PACKAGES=(
 DEVELOPMENT_PACKAGES=(
     clang-format clang libclang-rt-dev libegl1
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth xdotool x11-utils x11-xserver-utils ffmpeg openbox pulseaudio
+    xvfb xauth xdotool x11-utils x11-apps x11-xserver-utils ffmpeg openbox pulseaudio weston
     slurm-wlm munge
     lintian zip unzip parallel
     chromium firefox-esr

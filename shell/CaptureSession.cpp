@@ -4,25 +4,18 @@
 #include "platform/FrameCapture.h"
 #include "platform/GlApi.h"
 #include "platform/NullDrawing.h"
-
-int32_t CaptureSession::FrameTime(int64_t n) const {
-    return static_cast<int32_t>(n * framePacing);
-}
+#include "shell/FrameSteps.h"
 
 void CaptureSession::RunFrames(SoundClock&) {
-    Begin();
-    RunFrameLoop(clock);
-    End();
-}
-
-void CaptureSession::Begin() {
     frame = 0;
-    clock.position = FrameTime(0);
     frameObserver = this;
-    PrepareFrame();
-}
-
-void CaptureSession::End() {
+    FrameSteps steps;
+    while (running) {
+        const bool draws = Draws(static_cast<int32_t>(steps.next * framePacing));
+        if (draws && NullDrawingActive())
+            Unmuted();
+        RunStep(steps, draws);
+    }
     EndNullDrawing();
     frameObserver = nullptr;
 }
@@ -43,17 +36,4 @@ void CaptureSession::FrameDone(int32_t t) {
         gl.glFinish();
     Done(t);
     ++frame;
-    clock.position = FrameTime(frame);
-    PrepareFrame();
-}
-
-void CaptureSession::PrepareFrame() {
-    if (!Draws(clock.position)) {
-        BeginNullDrawing();
-        return;
-    }
-    if (NullDrawingActive()) {
-        EndNullDrawing();
-        Unmuted();
-    }
 }

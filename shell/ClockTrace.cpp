@@ -14,11 +14,15 @@ bool TraceWanted() {
     return trace && std::strcmp(trace, "1") == 0;
 }
 
+bool Wanted() {
+    static const bool wanted = TraceWanted();
+    return wanted;
+}
+
 } // namespace
 
 int32_t ReadFrameClock(SoundClock& music) {
-    static const bool wanted = TraceWanted();
-    if (!wanted)
+    if (!Wanted())
         return music.Position();
     // The stamp is the middle of the read. A read the scheduler interrupted cannot tell when
     // within it the position was taken: such a read is made again, a few times at most, so a
@@ -34,4 +38,13 @@ int32_t ReadFrameClock(SoundClock& music) {
     }
     std::fprintf(stderr, "%" PRId64 " %" PRId32 "\n", (before + after) / 2, t);
     return t;
+}
+
+void TraceFrame(int32_t drawn, int64_t run, int32_t seen, int32_t shown) {
+    if (!Wanted())
+        return;
+    std::fprintf(stderr,
+                 "frame drawn=%" PRId32 " run=%" PRId64 " seen=%" PRId32 " shown=%" PRId32
+                 " at=%" PRId64 "\n",
+                 drawn, run, seen, shown, MonotonicUs());
 }

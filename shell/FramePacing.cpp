@@ -1,10 +1,6 @@
 #include "shell/FramePacing.h"
 
-#include "platform/MonotonicClock.h"
-
-bool NextFrameDue(int32_t lastFrameTime, int32_t position) {
-    return position >= lastFrameTime + framePacing;
-}
+#include <algorithm>
 
 StallWatch WatchForStall(int32_t position, double nowMs) {
     return {position, nowMs};
@@ -19,13 +15,10 @@ bool PositionMoves(StallWatch& watch, int32_t position, double nowMs, double lim
     return nowMs - watch.lastMoveMs <= limitMs;
 }
 
-bool AwaitFrameAfter(SoundClock& music, int32_t t, int32_t lastRead, double stallLimitMs) {
-    StallWatch watch = WatchForStall(lastRead, MonotonicMs());
-    while (!NextFrameDue(t, watch.lastPosition)) {
-        if (music.Ended())
-            return false;
-        if (!PositionMoves(watch, music.Position(), MonotonicMs(), stallLimitMs))
-            return false;
-    }
-    return true;
+void MeasureLead(ShowLead& lead, int32_t heardAtRead, int32_t heardAtShow) {
+    if (heardAtRead < 0 || heardAtShow < 0)
+        return;
+    const int32_t measured = std::clamp(heardAtShow - heardAtRead, 0, showLeadLimitMs);
+    lead.ms = lead.measured ? (3 * lead.ms + measured + 2) / 4 : measured;
+    lead.measured = true;
 }

@@ -1,17 +1,13 @@
-// When the next frame starts: the rules the desktop's and the page's frame loops share.
+// The timing rules the frame loops share: the step length, the stall watch, the time until a
+// drawn frame is seen.
 #pragma once
-
-#include "platform/Sound.h"
 
 #include <cstdint>
 
-constexpr int32_t framePacing = 15; // ms between frame starts at the earliest
+constexpr int32_t framePacing = 15; // ms of motion per step
 // A playing position that stands still this long belongs to a device that stopped: the
 // presentation ends.
 constexpr double positionStallLimitMs = 2000;
-
-// The next frame starts once the position has reached the last frame's time + framePacing.
-bool NextFrameDue(int32_t lastFrameTime, int32_t position);
 
 // Watches a position for standing still: a device that stopped never reaches the next frame.
 struct StallWatch {
@@ -22,7 +18,13 @@ StallWatch WatchForStall(int32_t position, double nowMs);
 // Takes a new reading; false once the position has stood still for longer than `limitMs`.
 bool PositionMoves(StallWatch& watch, int32_t position, double nowMs, double limitMs);
 
-// Polls the music's position until the frame after the one at `t` is due. `lastRead` is the
-// position already read after the frame. False when the next frame will not come: the stream
-// has ended, or its position stood still for `stallLimitMs`.
-bool AwaitFrameAfter(SoundClock& music, int32_t t, int32_t lastRead, double stallLimitMs);
+// How far the heard position moves from a frame's reading to its presentation: the swap returns
+// once the display has taken the frame (at its refresh, with vertical sync), so the position
+// read then is the one heard while the frame is seen. Averaged over a few frames, so one late
+// frame does not throw the next ones off the grid.
+struct ShowLead {
+    int32_t ms = 0;
+    bool measured = false;
+};
+constexpr int32_t showLeadLimitMs = 1000; // beyond this a frame is a hitch, not the pace
+void MeasureLead(ShowLead& lead, int32_t heardAtRead, int32_t heardAtShow);

@@ -5,25 +5,32 @@
 #include "shell/FramePacing.h"
 #include "shell/Program.h"
 
-int64_t RunDueSteps(FrameSteps& steps, int32_t heard) {
-    const int64_t first = steps.run;
-    const int64_t shown = StepShowing(heard);
-    while (running && steps.next <= shown) {
-        const auto t = static_cast<int32_t>(steps.next * framePacing);
-        const bool last = steps.next == shown;
-        if (last)
-            EndNullDrawing();
-        else
-            BeginNullDrawing();
-        PumpOneMessage();
-        RunFrameAt(t, last);
-        ++steps.next;
-        ++steps.run;
-        if (last) {
-            ++steps.drawn;
-            steps.lastDrawn = t;
-        }
+int32_t UntilNextStep(const FrameSteps& steps, int32_t seen) {
+    const int64_t due = steps.next * framePacing - seen;
+    return due > 0 ? static_cast<int32_t>(due) : 0;
+}
+
+void RunStep(FrameSteps& steps, bool drawn) {
+    const auto t = static_cast<int32_t>(steps.next * framePacing);
+    if (drawn)
+        EndNullDrawing();
+    else
+        BeginNullDrawing();
+    PumpOneMessage();
+    RunFrameAt(t, drawn);
+    ++steps.next;
+    ++steps.run;
+    if (drawn) {
+        ++steps.drawn;
+        steps.lastDrawn = t;
     }
+}
+
+int64_t RunDueSteps(FrameSteps& steps, int32_t seen) {
+    const int64_t first = steps.run;
+    const int64_t shown = StepShowing(seen);
+    while (running && steps.next <= shown)
+        RunStep(steps, steps.next == shown);
     EndNullDrawing();
     return steps.run - first;
 }

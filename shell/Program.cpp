@@ -9,8 +9,10 @@
 #include "platform/DataPath.h"
 #include "platform/GlApi.h"
 #include "platform/Startup.h"
+#include "platform/MonotonicClock.h"
 #include "shell/ClockTrace.h"
 #include "shell/DimFlashes.h"
+#include "shell/FrameSteps.h"
 #include "shell/Resources.h"
 #include "timeline/Schedule.h"
 #include "timeline/Timeline.h"
@@ -41,18 +43,16 @@ SoundStream* soundStream = nullptr;
     SoundFatal(cause ? detail.c_str() : nullptr);
 }
 
-// Waits until the next frame is due. Sleeps until about 1 ms before that, so no core is held
-// for the whole presentation, then polls the position. A stream that has ended, or whose
-// position has stood still for `stallLimitMs`, will not get there: the presentation then ends
-// after this frame.
-void WaitForNextFrame(SoundClock& music, int32_t t, double stallLimitMs) {
-    const int32_t last = music.Position();
-    // Never longer than one frame's pacing: a failed read gives -1.
-    const int32_t ahead = std::min(t + framePacing - last, framePacing);
-    if (ahead > 1)
-        music.Sleep(ahead - 1);
-    if (!AwaitFrameAfter(music, t, last, stallLimitMs))
-        SendDestroy();
+// Sleeps until the next step is due to be seen. With vertical sync the swap has already waited
+// for the display, so this is short or nothing; without it (a virtual display) this paces the
+// loop. Never polls: a step not yet due is at least 1 ms away.
+void AwaitNextStep(SoundClock& music, const FrameSteps& steps, int32_t lead) {
+    const int32_t heard = music.Position();
+    // A failed read gives -1: try again a step later.
+    const int32_t wait =
+        heard < 0 ? framePacing : std::min(UntilNextStep(steps, SeenAt(heard, lead)), framePacing);
+    if (wait > 0)
+        music.Sleep(wait);
 }
 
 // Tests read what reached the display from standard error.
@@ -104,13 +104,6 @@ PlaySettings CaptureSettings(int32_t width, int32_t height, bool dim) {
     return settings;
 }
 
-int32_t RunOneFrame(SoundClock& music) {
-    PumpOneMessage();
-    const int32_t t = ReadFrameClock(music);
-    RunFrameAt(t, true);
-    return t;
-}
-
 void RunFrameAt(int32_t t, bool present) {
     demoTime = t;
     gl.glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -157,10 +150,32 @@ void PrepareFirstFrame() {
 }
 
 void RunFrameLoop(SoundClock& music, double stallLimitMs) {
-    do {
-        const int32_t t = RunOneFrame(music);
-        WaitForNextFrame(music, t, stallLimitMs);
-    } while (running);
+    FrameSteps steps;
+    ShowLead lead;
+    StallWatch watch = WatchForStall(music.Position(), MonotonicMs());
+    while (running) {
+        const int32_t heard = ReadFrameClock(music);
+        if (!PositionMoves(watch, heard, MonotonicMs(), stallLimitMs)) {
+            SendDestroy();
+            break;
+        }
+        const int32_t seen = SeenAt(heard, lead.ms);
+        const int64_t drawnBefore = steps.drawn;
+        const int64_t ran = RunDueSteps(steps, seen);
+        // Escape and the close box still end a show whose position stands still.
+        if (ran == 0)
+            PumpOneMessage();
+        if (steps.drawn != drawnBefore) {
+            const int32_t shown = music.Position();
+            MeasureLead(lead, heard, shown);
+            TraceFrame(steps.lastDrawn, ran, seen, shown);
+        }
+        // Every step up to the end has run.
+        if (music.Ended())
+            SendDestroy();
+        if (running)
+            AwaitNextStep(music, steps, lead.ms);
+    }
 }
 
 void PacedFrames::RunFrames(SoundClock& music) {

@@ -27,8 +27,8 @@ PlaySettings AskSettings();
 // The defaults at the given size, in a window and silent: a capture's frames are its own.
 PlaySettings CaptureSettings(int32_t width, int32_t height, bool dimFlashes = false);
 
-// How the frames of a run come: the desktop's paced loop, the page's step loop, a capture's
-// virtual clock. A runner is any type with
+// How the frames of a run come: the desktop's loop, the page's loop, a capture's steps in turn. A
+// runner is any type with
 //   void Prepare(const PlaySettings&);  before the display opens (the page starts decoding the
 //                                       music here)
 //   void RunFrames(SoundClock& music);  frames until `running` is false; `music` is the playing
@@ -36,7 +36,7 @@ PlaySettings CaptureSettings(int32_t width, int32_t height, bool dimFlashes = fa
 // Present calls them directly, not through a virtual table: the page's build can await the
 // browser (a buffer swap, an animation frame) only through direct calls.
 
-// The desktop's runner: frames paced by the heard position (RunFrameLoop).
+// The desktop's runner: frames by the heard position and the display (RunFrameLoop).
 struct PacedFrames {
     void Prepare(const PlaySettings&) {}
     void RunFrames(SoundClock& music);
@@ -47,7 +47,7 @@ struct FrameObserver {
     virtual ~FrameObserver() = default;
     // After DrawPhase, before the buffer swap: the frame is complete in the back buffer.
     virtual void FrameDrawn(int32_t t) { (void)t; }
-    // After the swap and AdvancePhase, at the end of RunOneFrame.
+    // After the swap and AdvancePhase: the step is over, drawn or muted.
     virtual void FrameDone(int32_t t) { (void)t; }
 };
 extern FrameObserver* frameObserver;
@@ -73,15 +73,13 @@ void StartSound();
 // Clear colour is set; beat clock, stage, blending and the effects' state as the first frame
 // needs them.
 void PrepareFirstFrame();
-// One frame: a window event, the position, drawing, presenting, the state for the next frames.
-// Returns the frame's time; clears `running` once the presentation is over.
-int32_t RunOneFrame(SoundClock& music);
 // The frame at t without the event and the position: drawing, presenting (unless `present` is
 // false), the state for the next frames.
 void RunFrameAt(int32_t t, bool present);
-// The desktop loop: runs frames until `running` is false, waiting for each to be due. A
-// position that stands still for `stallLimitMs` (a device that stopped) ends the presentation.
-// On the page only a capture's clock runs it, whose Sleep does not await the browser.
+// The desktop loop: runs frames by the frame rule (shell/FrameSteps.h) until `running` is false,
+// the swap pacing it where the display has vertical sync, sleeping until the next step is due
+// where it has none. A position that stands still for `stallLimitMs` (a device that stopped)
+// ends the presentation.
 void RunFrameLoop(SoundClock& music, double stallLimitMs = positionStallLimitMs);
 
 // The desktop program: returns the exit code.

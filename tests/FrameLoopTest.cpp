@@ -1,11 +1,18 @@
 #include "engine/mvx_WinAPI.h"
 #include "platform/GlApi.h"
+#include "platform/NullDrawing.h"
+#include "shell/FrameSteps.h"
 #include "shell/Program.h"
 #include "support/GlRecorder.h"
 #include "support/ScriptedClock.h"
 #include "timeline/Timeline.h"
 
 #include <SDL.h>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -46,30 +53,29 @@ struct FrameLoopTest : ::testing::Test {
     }
 };
 
-TEST_F(FrameLoopTest, EndsAfterFirstFrameAtOrPastEndTime) {
-    // Each read advances the clock by 1 ms, so the pacing wait returns at t + 15 and the next
-    // frame reads t + 16.
-    clock.now = 306099;
-    RunFrameLoop(clock);
-    EXPECT_EQ(log.done, (std::vector<int32_t>{306099, 306115}));
-    EXPECT_FALSE(running);
-}
-
-TEST_F(FrameLoopTest, FrameStartsAreFifteenMillisecondsApart) {
+TEST_F(FrameLoopTest, EndsWithTheFirstStepAtOrPastTheEnd) {
     clock.now = 306000;
     RunFrameLoop(clock);
-    for (size_t i = 1; i < log.done.size(); ++i)
-        EXPECT_GE(log.done[i] - log.done[i - 1], 15);
+    EXPECT_FALSE(running);
+    ASSERT_GE(log.done.size(), 2u);
+    EXPECT_EQ(log.done.back(), 306105); // the first step at or after 306100
+    EXPECT_EQ(log.done[log.done.size() - 2], 306090);
 }
 
-TEST_F(FrameLoopTest, EscapeFinishesTheFrameThatHandledIt) {
+TEST_F(FrameLoopTest, WholePresentationRunsEveryStepOnce) {
+    clock.now = 0;
+    RunFrameLoop(clock);
+    ASSERT_EQ(log.done.size(), 306105u / framePacing + 1);
+    for (size_t i = 0; i < log.done.size(); ++i)
+        ASSERT_EQ(log.done[i], static_cast<int32_t>(i) * framePacing);
+}
+
+TEST_F(FrameLoopTest, EscapeEndsTheLoopAfterTheStepThatTookIt) {
     clock.now = 5000;
     log.escapeAfter = 3;
     RunFrameLoop(clock);
-    // The fourth frame takes the key off the queue, is drawn, presented and finished.
-    ASSERT_EQ(log.done.size(), 4u);
-    EXPECT_EQ(log.drawn.size(), 4u);
-    EXPECT_EQ(recorder.Count("glClear"), 4u);
+    EXPECT_EQ(log.done.size(), 4u);
+    EXPECT_FALSE(running);
 }
 
 TEST_F(FrameLoopTest, ClockThatStopsEndsThePresentation) {
@@ -80,53 +86,112 @@ TEST_F(FrameLoopTest, ClockThatStopsEndsThePresentation) {
     EXPECT_LE(log.done.back(), 1100);
 }
 
-TEST_F(FrameLoopTest, EachFrameReadsTheClockOnceBeforeDrawing) {
-    clock.now = 42;
-    log.escapeAfter = 1;
+TEST_F(FrameLoopTest, SleepsUntilTheNextStepInsteadOfPolling) {
+    clock.now = 290000;
+    clock.step = 0; // reading costs no time: only sleeping moves the position
     RunFrameLoop(clock);
-    EXPECT_EQ(log.drawn.front(), 42);
-    EXPECT_EQ(demoTime, log.done.back());
+    ASSERT_FALSE(clock.slept.empty());
+    for (int32_t ms : clock.slept) {
+        EXPECT_GT(ms, 0);
+        EXPECT_LE(ms, framePacing);
+    }
+    // Once caught up, one sleep per step: the loop never reads the position in a spin.
+    EXPECT_LE(clock.slept.size(), (306105u - 290000u) / framePacing + 2);
 }
 
-// The loop as it was before it slept: the same clock, but sleeping lets no time pass.
-struct PollingClock : ScriptedClock {
-    void Sleep(int32_t) override {}
+// A display with vertical sync, on the scripted clock: a drawn frame costs `costMs` of the
+// position, and its swap returns at the next refresh, when it is presented. Muted steps cost
+// nothing. 0 Hz is a display without vertical sync (the swap returns at once).
+struct ScriptedDisplay : FrameObserver {
+    ScriptedClock& clock;
+    double periodMs = 0;
+    int32_t costMs = 0;
+    int32_t from = 0, until = 0; // the stretch measured, and the end of the run
+    std::vector<int32_t> stepsRun, drawn, presentedAt;
+
+    explicit ScriptedDisplay(ScriptedClock& c) : clock(c) {}
+    void FrameDrawn(int32_t) override {
+        if (!NullDrawingActive())
+            clock.now += costMs;
+    }
+    void FrameDone(int32_t t) override {
+        if (t >= from && t < until)
+            stepsRun.push_back(t);
+        if (!NullDrawingActive()) {
+            if (periodMs > 0) {
+                const double refreshes = std::ceil(clock.now / periodMs);
+                clock.now = static_cast<int32_t>(std::ceil(refreshes * periodMs));
+            }
+            if (t >= from && t < until) {
+                drawn.push_back(t);
+                presentedAt.push_back(clock.now);
+            }
+        }
+        if (clock.now >= until)
+            SendDestroy();
+    }
 };
 
-TEST_F(FrameLoopTest, SleepingUntilJustBeforeTheFrameIsDueKeepsTheFrameTimes) {
-    clock.now = 290000;
+struct DisplayCase {
+    double hz;
+    int32_t costMs;
+};
+
+class RefreshAndCost : public FrameLoopTest, public ::testing::WithParamInterface<DisplayCase> {};
+
+// Ten seconds of music run every one of their 667 steps whatever the display and the frame's
+// cost; each drawn frame is a new step, the one due when it is presented (the prediction is the
+// last frames' time to presentation, so it may be a step off where that time changes).
+TEST_P(RefreshAndCost, EveryStepRunsAndEachFrameShowsTheStepDueAtPresentation) {
+    ScriptedDisplay display(clock);
+    display.periodMs = GetParam().hz > 0 ? 1000.0 / GetParam().hz : 0;
+    display.costMs = GetParam().costMs;
+    display.from = 100000;
+    display.until = 110000;
+    frameObserver = &display;
+    clock.now = 99000; // a second before, for the prediction to settle
+    clock.step = 0;
     RunFrameLoop(clock);
-    const std::vector<int32_t> sleeping = log.done;
 
-    PollingClock polling;
-    polling.now = 290000;
-    log.done.clear();
-    running = true;
-    RunFrameLoop(polling);
-
-    EXPECT_EQ(log.done, sleeping);
-    // Each wait reads t + 1 and sleeps to 1 ms before t + 15, then polls.
-    EXPECT_EQ(clock.slept, std::vector<int32_t>(sleeping.size(), 13));
+    ASSERT_EQ(display.stepsRun.size(), 667u);
+    for (size_t i = 1; i < display.stepsRun.size(); ++i)
+        ASSERT_EQ(display.stepsRun[i] - display.stepsRun[i - 1], framePacing);
+    ASSERT_FALSE(display.drawn.empty());
+    const double refreshes = GetParam().hz > 0 ? GetParam().hz * 10 : 1e9;
+    const double affordable = 10000.0 / std::max(GetParam().costMs, 1);
+    EXPECT_LE(display.drawn.size(), std::min({refreshes, affordable, 667.0}) + 1);
+    // At least half the frames the display and the cost allow: the loop loses no refreshes.
+    const double period = GetParam().hz > 0 ? 1000.0 / GetParam().hz : 1;
+    const double frameMs = std::max(15.0, std::ceil(GetParam().costMs / period) * period);
+    EXPECT_GE(display.drawn.size(), 10000 / frameMs / 2);
+    std::vector<int32_t> late;
+    for (size_t i = 0; i < display.drawn.size(); ++i) {
+        if (i > 0) {
+            ASSERT_GT(display.drawn[i], display.drawn[i - 1]) << "drawn twice";
+        }
+        const int32_t due = static_cast<int32_t>(StepShowing(display.presentedAt[i]) * framePacing);
+        EXPECT_LE(std::abs(display.drawn[i] - due), framePacing)
+            << "frame " << i << " drew " << display.drawn[i] << ", presented at "
+            << display.presentedAt[i];
+        late.push_back(display.drawn[i] - display.presentedAt[i]);
+    }
+    std::sort(late.begin(), late.end());
+    std::printf("%zu frames drawn; drawn step - position at presentation: median %d ms, min %d, "
+                "max %d\n",
+                display.drawn.size(), late[late.size() / 2], late.front(), late.back());
 }
 
-TEST(NextFrameDue, FromFifteenMillisecondsAfterTheLastFrame) {
-    struct Case {
-        int32_t last, position;
-        bool due;
-    };
-    for (const Case c : {Case{1000, 1000, false}, Case{1000, 1014, false}, Case{1000, 1015, true},
-                         Case{1000, 5000, true}, Case{0, -1, false}})
-        EXPECT_EQ(NextFrameDue(c.last, c.position), c.due) << c.last << " " << c.position;
-}
-
-TEST_F(FrameLoopTest, WholePresentationRunsThroughInSeconds) {
-    clock.now = 0;
-    RunFrameLoop(clock);
-    ASSERT_FALSE(log.done.empty());
-    EXPECT_GE(log.done.back(), 306100);
-    EXPECT_LT(log.done[log.done.size() - 2], 306100);
-    EXPECT_EQ(log.done.size(), 306112u / 16 + 1); // frames at 0, 16, ..., 306112
-}
+INSTANTIATE_TEST_SUITE_P(
+    Displays, RefreshAndCost,
+    ::testing::Values(DisplayCase{60, 5}, DisplayCase{60, 20}, DisplayCase{60, 90},
+                      DisplayCase{75, 5}, DisplayCase{75, 20}, DisplayCase{75, 90},
+                      DisplayCase{120, 5}, DisplayCase{120, 20}, DisplayCase{120, 90},
+                      DisplayCase{144, 5}, DisplayCase{144, 20}, DisplayCase{144, 90},
+                      DisplayCase{0, 5}, DisplayCase{0, 20}, DisplayCase{0, 90}),
+    [](const ::testing::TestParamInfo<DisplayCase>& info) {
+        return (info.param.hz > 0 ? std::to_string(int(info.param.hz)) + "Hz" : "NoSync") + "_" +
+               std::to_string(info.param.costMs) + "ms";
+    });
 
 } // namespace
 

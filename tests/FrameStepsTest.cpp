@@ -1,5 +1,5 @@
-// The page's pacing: every 15 ms step the heard position has passed is run, only the last drawn,
-// whatever the display's refresh rate.
+// The frame rule: every 15 ms step up to the position a frame is seen at is run, only the last
+// drawn, whatever the display's refresh rate.
 #include "engine/mvx_WinAPI.h"
 #include "platform/NullDrawing.h"
 #include "shell/FrameSteps.h"

@@ -48,9 +48,9 @@ start_program() {
         timeout -k 5 150 "$program") 2>"$work/trace.raw" &
     program_pid=$!
 }
-# The latest line of the trace so far.
+# The latest position read of the trace so far (the frames' own lines start with "frame").
 last_trace_line() {
-    tail -n 1 "$work/trace.raw"
+    grep -av '^frame' "$work/trace.raw" | tail -n 1
 }
 # Writes $work/trace as ostrel_heard_clock reads it: lines "µs t" on the recorder's clock.
 write_trace() {

@@ -1,6 +1,6 @@
 // Compares the program's clock with what was heard. Inputs: the soundtrack, a recording of the
 // output with the monotonic time of its blocks (ostrel_record_monitor), and the program's
-// standard error under OSTREL_TRACE_CLOCK=1 (lines "µs t", nothing else).
+// standard error under OSTREL_TRACE_CLOCK=1 (lines "µs t" and "frame ...", nothing else).
 //
 // 1. When each recorded frame was heard: a block's last frame is played at most one block after
 //    the block arrives (the recorder's tiny blocks keep the sink's render-ahead to one block);
@@ -123,6 +123,8 @@ std::vector<TraceLine> ReadTrace(const char* path) {
         std::smatch m;
         if (std::regex_match(text, m, line)) {
             trace.push_back({std::stoll(m[1]), int32_t(std::stol(m[2]))});
+        } else if (text.rfind("frame ", 0) == 0) {
+            // the frame's own line, after the reading it was drawn for
         } else if (++foreign <= 5) {
             std::fprintf(stderr, "not a trace line: %s\n", text.c_str());
         }

@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# The desktop program by the frame rule on Xvfb with software GL: it plays windowed at SIZE
+# through the glow ball with OSTREL_TRACE_CLOCK=1. From the trace: every 15 ms step of the music
+# runs (steps per 10 s of music), each frame runs the steps since the last one drawn (none
+# skipped, none drawn twice). From the screen: a frame grabbed while the show plays is
+# ostrel-capture's frame of a step the trace says may have been on the screen then (the last
+# drawn before the grab, or one presented during it), to the rounding of the two GL contexts.
+# usage: run_frame_rule.sh PROGRAM CAPTURE FOLDER [SIZE] [FROM_MS] [UNTIL_MS]
+set -u
+program=$(realpath "$1")
+capture=$(realpath "$2")
+folder=$3 # holds data/
+size=${4:-1280x960}
+from=${5:-106100}
+until=${6:-154000}
+here=$(dirname "$(realpath "$0")")
+. "$here/xvfb.sh"
+start_quiet_run "${size}x24" || exit 1
+work=$(mktemp -d)
+pid=
+finish() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    [ -n "${OSTREL_FRAME_RULE_KEEP:-}" ] && mkdir -p "$OSTREL_FRAME_RULE_KEEP" &&
+        cp "$work"/trace "$work"/grab* "$work"/verdict "$OSTREL_FRAME_RULE_KEEP"/ 2>/dev/null
+    rm -rf "$work"
+    stop_xvfb
+}
+trap finish EXIT
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+cd "$folder" || exit 1
+
+# The dialog's list, from its default 800 x 600.
+case $size in
+640x480) moves=(Up) ;;
+800x600) moves=() ;;
+1024x768) moves=(Down) ;;
+1280x960) moves=(Down Down) ;;
+*) fail "no such size in the dialog: $size" ;;
+esac
+OSTREL_TRACE_CLOCK=1 timeout -k 5 $((until / 1000 + 150)) "$program" 2>"$work/trace" &
+pid=$!
+dialog=$(wait_window '^Config$' 60 "$pid") || fail "no dialog"
+# Tab goes Go!, Cancel, the list, Fullscreen (unchecked: a window of the screen's size).
+xdotool windowfocus --sync "$dialog" key Tab Tab Tab "${moves[@]}" Tab space Return
+window=$(wait_window '^Ostrel$' 150 "$pid") || fail "no presentation window"
+
+clock() {
+    grep -a '^[0-9]* -\?[0-9]*$' "$work/trace" | tail -n 1 | cut -d' ' -f2
+}
+wait_clock() {
+    local deadline=$((SECONDS + $1 / 1000 + 120))
+    until [ "$(clock)" -ge "$1" ] 2>/dev/null; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "the presentation did not reach $1 ms"
+        if ! kill -0 "$pid" 2>/dev/null; then
+            process_state "$pid"
+            pid=
+            fail "the program $state at $(clock) ms: $(grep -av '^[0-9]\|^frame' "$work/trace" | tail -3)"
+        fi
+        sleep 0.2
+    done
+}
+monotonic_us() {
+    python3 -c 'import time; print(time.monotonic_ns() // 1000)'
+}
+
+# Grabs of the screen, each between two monotonic stamps, in the glow ball.
+wait_clock $((from + 6000))
+grabs=0
+while [ "$(clock)" -lt $((until - 3000)) ] && [ "$grabs" -lt 8 ]; do
+    before=$(monotonic_us)
+    xwd -root -silent >"$work/grab-$grabs.xwd"
+    after=$(monotonic_us)
+    echo "$grabs $before $after" >>"$work/grabs"
+    grabs=$((grabs + 1))
+    sleep 3
+done
+wait_clock "$until"
+escape_ends "$window" "$pid" || exit 1
+pid=
+
+# The figures and the steps each grab may show, from the trace.
+python3 - "$work/trace" "$work/grabs" "$from" "$until" >"$work/verdict" <<'PY' || {
+import re, statistics, sys
+trace, grabs, start, end = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
+frames = []
+for line in open(trace, errors='replace'):
+    m = re.match(r'frame drawn=(-?\d+) run=(\d+) seen=(-?\d+) shown=(-?\d+) at=(\d+)$', line)
+    if m:
+        frames.append(tuple(int(v) for v in m.groups()))
+bad = 0
+for a, b in zip(frames, frames[1:]):
+    if b[0] <= a[0] or b[1] != (b[0] - a[0]) // 15:
+        print(f'frame drawing {b[0]} after {a[0]} ran {b[1]} steps')
+        bad += 1
+inside = [f for f in frames if start <= f[0] < end]
+if len(inside) < 2:
+    print('too few frames in the stretch')
+    sys.exit(1)
+steps = (inside[-1][0] - inside[0][0]) // 15
+music = inside[-1][3] - inside[0][3]
+rate = steps * 10000 / music
+late = sorted(f[0] - f[3] for f in inside)
+pick = lambda q: late[min(len(late) - 1, int(q * len(late)))]
+print(f'figures: {len(inside)} frames drawn, {steps} steps run over {music} ms of music: '
+      f'{rate:.0f} steps per 10 s; drawn step - heard at presentation: median '
+      f'{statistics.median(late):.0f} ms, 1 % {pick(0.01)} ms, 99 % {pick(0.99)} ms')
+if bad or not 640 <= rate <= 690:
+    sys.exit(1)
+for line in open(grabs):
+    n, before, after = (int(v) for v in line.split())
+    shown = [f[0] for f in frames if f[4] < before]
+    # Frames whose presentation returned after the grab began may have landed during it.
+    during = [f[0] for f in frames if before <= f[4] <= after]
+    if shown:
+        print(f'grab {n}', shown[-1], *during, *[f[0] for f in frames if f[4] > after][:1])
+PY
+    cat "$work/verdict"
+    fail "the trace breaks the frame rule"
+}
+grep '^figures:' "$work/verdict"
+
+# Each grab against the capture tool's frames of the steps it may show.
+times=$(grep '^grab' "$work/verdict" | cut -d' ' -f3- | tr ' ' '\n' | sort -un | paste -sd,)
+[ -n "$times" ] || fail "no grab while frames were drawn"
+"$capture" --size "$size" --times "$times" --out "$work/captured" 2>/dev/null ||
+    fail "ostrel-capture failed"
+# Which candidate the grab is: the window's GL (GLX on Xvfb) and the capture tool's (EGL, no
+# window) round a few edge pixels of the glow ball differently, so the grab is the step whose
+# frame comes closest, and it must come far closer than any other step's (another step of the
+# glow ball is about 10 dB away, the same step over 20 dB).
+matched=0
+while read -r n candidates; do
+    ffmpeg -nostdin -loglevel error -i "$work/grab-$n.xwd" -f rawvideo -pix_fmt rgb24 - >"$work/grab.rgb"
+    best= best_db=0
+    for t in $candidates; do
+        ffmpeg -nostdin -loglevel error -i "$work/captured/frame-$t.png" -f rawvideo -pix_fmt rgb24 - \
+            >"$work/step.rgb"
+        if cmp -s "$work/grab.rgb" "$work/step.rgb"; then
+            best=$t best_db=inf
+            break
+        fi
+        db=$(python3 - "$work/grab.rgb" "$work/step.rgb" <<'PY'
+import math, sys
+a, b = open(sys.argv[1], 'rb').read(), open(sys.argv[2], 'rb').read()
+if len(a) != len(b):
+    print(0)
+    sys.exit()
+mse = sum((x - y) ** 2 for x, y in zip(a[::3], b[::3])) / len(a[::3])
+print(f'{10 * math.log10(255 ** 2 / mse):.1f}')
+PY
+)
+        if python3 -c "import sys; sys.exit(0 if float('$db') > float('$best_db') else 1)"; then
+            best=$t best_db=$db
+        fi
+    done
+    echo "grab $n: closest to the capture tool's step at $best ms ($best_db dB; candidates $candidates)"
+    python3 -c "import sys; sys.exit(0 if float('$best_db') >= 20 else 1)" && matched=$((matched + 1))
+done < <(sed -n 's/^grab //p' "$work/verdict")
+grabs=$(grep -c '^grab' "$work/verdict")
+echo "$matched of $grabs grabs are a step's frame"
+[ "$matched" -eq "$grabs" ] || fail "a grab is no step's frame"
