@@ -55,7 +55,9 @@ ok decode grey.zrk grey-as.ppm
 [ "$(head -c 2 colour-out.ppm)" = "P6" ] || fail "decoded PPM has no P6 magic"
 [ "$(stat -c %s colour-out.ppm)" -eq $((13 + 64 * 32 * 3)) ] || fail "decoded PPM size"
 # The decoded pixels are the source's within the codec's loss: PSNR worked out here, not the
-# figure the tool prints. Measured: PSNR_GREY_MEASURED and PSNR_COLOUR_MEASURED dB.
+# figure the tool prints. Measured: the grey picture comes back exactly (its default settings
+# keep every detail of these gradients), the colour one (6 bits, threshold 1.5) at 45.59 dB;
+# the codec's arithmetic is exact, so the bound is that less 0.5 dB only for its rounding.
 psnr() {
     python3 - "$1" "$2" <<'PY'
 import math, sys
@@ -76,9 +78,9 @@ PY
 }
 at_least() { awk -v p="$1" -v b="$2" 'BEGIN { exit !(p == "inf" || p >= b) }'; }
 grey_psnr=$(psnr grey.pgm grey-out.pgm)
-at_least "$grey_psnr" PSNR_GREY_BOUND || fail "decoded grey picture is $grey_psnr dB from its source"
+[ "$grey_psnr" = inf ] || fail "decoded grey picture is $grey_psnr dB from its source"
 colour_psnr=$(psnr colour.ppm colour-out.ppm)
-at_least "$colour_psnr" PSNR_COLOUR_BOUND ||
+at_least "$colour_psnr" 45.09 ||
     fail "decoded colour picture is $colour_psnr dB from its source"
 echo "decoded against source: grey $grey_psnr dB, colour $colour_psnr dB"
 ok encode colour.png again.zrk # PNG input
