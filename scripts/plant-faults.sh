@@ -81,12 +81,17 @@ open(path, "w").write("\n".join(text))' "$file"
         verdict="caught by the build (see fault-$name.build.log)"
     else
         log=$root/$build/fault-$name.log
-        (cd "$build" && ctest -j2 -L unit -LE timing --timeout 600) >"$log" 2>&1
+        # The unit tests in one process (the sound suites that time real playback left out),
+        # then the script tests named for the fault.
+        (cd "$build" && ./tests/ostrel_tests --gtest_brief=1 \
+            --gtest_filter="-SoundTest.*:SoundPulseTest.*:*/SilentPlaybackTest.*") >"$log" 2>&1
+        caught=$(sed -n 's/^\[  FAILED  \] \([A-Za-z0-9_/.]*\)[ ,].*/\1/p' "$log" | sort -u | head -8 |
+            tr '\n' ' ')
         if [ "$extra" != - ]; then
             (cd "$build" && ctest -R "$extra" --timeout 900) >>"$log" 2>&1
+            caught+=$(sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) \.*\**\(Failed\|Timeout\|Exception\).*/\1/p' "$log" |
+                sort -u | tr '\n' ' ')
         fi
-        caught=$(sed -n 's/^ *[0-9]* - \(.*\) (\(Failed\|Timeout\|SEGFAULT\|Subprocess aborted\|Exception\)).*/\1/p' "$log" |
-            sort -u | tr '\n' ' ')
         if [ -n "$caught" ]; then
             verdict="caught by: $caught"
         else
