@@ -42,7 +42,8 @@ constexpr double matched = 0.9;            // normalised correlation of a window
 constexpr double silentRms = 200;          // windows quieter than this (L+R) are not matched
 constexpr int64_t nearSearch = rate / 100; // 10 ms either side of the previous offset
 constexpr int64_t wideSearch = rate;       // a second either side of the trace's position
-// Coverage asked of a run: MINIMUM_WINDOWS and MINIMUM_FRAMES.
+// Coverage asked of a run. Measured in plain runs: every window with sound matched (167 of 167)
+// and every traced frame compared (883 of 883); 90% leaves room for the frames of a dropout.
 constexpr double minimumWindowsMatched = 0.9;
 constexpr double minimumFramesCompared = 0.9;
 
@@ -395,7 +396,7 @@ int main(int argc, char** argv) {
 
     const std::vector<Match> matches = MatchRecording(s, trace, clock);
     // Nearly every window with sound in it must match: a recording that is mostly not the
-    // soundtrack proves nothing. Measured: every one of them in a plain run.
+    // soundtrack proves nothing.
     const double windowsMatched = double(matches.size()) / double(SoundWindows(s));
     if (windowsMatched < minimumWindowsMatched)
         Fail("only " + std::to_string(int(windowsMatched * 100)) +
