@@ -26,7 +26,7 @@ mp3-length|platform/Mp3Length.cpp|    const int32_t sideInfo = lsf ? (mono ? 9 :
 frame-rule|shell/FramePacing.cpp|    return position >= lastFrameTime + framePacing;|    return position > lastFrameTime + framePacing;|^reference\.
 heard-clock|platform/HeardReports.cpp|        heard = std::max(heard, kept.reports[i].heardUs + nowUs - kept.reports[i].atUs);|        heard = std::max(heard, kept.reports[i].heardUs + nowUs - kept.reports[i].atUs + 6000);|-
 dialog-defaults|dialog/Settings.cpp|    fullscreen = true;|    fullscreen = false;|^dialog_xvfb$
-capture-option|shell/CaptureOptions.cpp|    return static_cast<int32_t>(frame * 1000 / fps);|    return static_cast<int32_t>((frame * 1000 + fps - 1) / fps);|^capture\.
+capture-option|shell/CaptureOptions.cpp|    return static_cast<int32_t>(frame * 1000 / fps);|    return static_cast<int32_t>((frame * 1000 + fps - 1) / fps);|^capture\.tool$|^reference\.frames$
 EOF
 )
 
