@@ -66,7 +66,9 @@ restore() {
 trap 'restore; rm -f "$saved"' EXIT
 trap 'exit 130' INT TERM
 
-while IFS='|' read -r name file line replacement extra; do
+# The table comes in on descriptor 3: the tests read standard input (ffmpeg does), which is
+# /dev/null for them.
+while IFS='|' read -r -u 3 name file line replacement extra; do
     wanted "$name" || continue
     cp "$file" "$saved"
     restore_file=$file
@@ -100,7 +102,7 @@ open(path, "w").write("\n".join(text))' "$file"
     fi
     restore
     echo "$name: $verdict" | tee -a "$summary"
-done <<<"$faults"
+done 3<<<"$faults" </dev/null
 
 echo "=== rebuilding without faults"
 cmake --build "$build" -j2 >/dev/null
