@@ -1,11 +1,13 @@
 # The Linux build: SDL2 for the window, the events and the sound output, libmpg123, GTK 3 for
 # the dialog; the data generators, the tools, the tests, the benchmarks and the packages.
 
-# Address and undefined-behaviour sanitizers for the test binary's second build.
+# Address and undefined-behaviour sanitizers for the test binary's second build. Every report
+# stops the program (-fno-sanitize-recover): a report that only prints passes a test.
 option(OSTREL_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(OSTREL_SANITIZE)
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer)
-    add_link_options(-fsanitize=address,undefined)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all
+        -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 endif()
 
 find_package(PkgConfig REQUIRED)

@@ -52,17 +52,42 @@ ctest_in() {
     (cd "$1" && shift && ctest --output-on-failure -j2 "$@")
 }
 
+# Every program the sanitizer stage runs stops at its first report, leaks included; a leak of
+# a system library's own is suppressed by name in tests/sanitizer/lsan.supp, with its reason.
+# A report aborts (exit 134), so that a script expecting a refusal (exit 1) cannot take it for one.
+sanitizer_env() {
+    export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1:disable_coredump=1
+    export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizer/lsan.supp:print_suppressions=0
+    export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
+}
+
 sanitizer_tests() {
     # The tests read the data/ the first build made; the sanitizer build does not make its own.
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREL_SANITIZE=ON \
         -DOSTREL_FUZZERS=OFF -DOSTREL_TEST_DATA_FOLDER="$PWD/build" >/dev/null &&
         cmake --build build-asan -j"$(nproc)" --target ostrel_tests zrk ostrel-capture || return 1
-    local status=0
-    (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-        ./tests/ostrel_tests --gtest_brief=1) || status=1
+    local status=0 timed="SoundTest.*:SoundPulseTest.*:*/SilentPlaybackTest.*"
+    (
+        sanitizer_env
+        cd build-asan || exit 1
+        # The untimed tests in two shards beside each other, one per core; the sound tests,
+        # which compare the clock with real time, alone afterwards.
+        GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=0 ./tests/ostrel_tests --gtest_brief=1 \
+            --gtest_filter="-$timed" >shard0.log 2>&1 &
+        first=$!
+        GTEST_TOTAL_SHARDS=2 GTEST_SHARD_INDEX=1 ./tests/ostrel_tests --gtest_brief=1 \
+            --gtest_filter="-$timed" >shard1.log 2>&1
+        second=$?
+        wait "$first"
+        first=$?
+        cat shard0.log shard1.log
+        ./tests/ostrel_tests --gtest_brief=1 --gtest_filter="$timed"
+        timed_status=$?
+        [ "$first" -eq 0 ] && [ "$second" -eq 0 ] && [ "$timed_status" -eq 0 ]
+    ) || status=1
     # The tools' own tests with the tools built with the sanitizers, on the main build's data/.
-    bash tests/zrk/run_zrk_tool.sh build-asan/tools/zrk || status=1
-    (export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 &&
+    (sanitizer_env && bash tests/zrk/run_zrk_tool.sh build-asan/tools/zrk) || status=1
+    (sanitizer_env &&
         bash tests/capture/capture_test.sh "$PWD/build-asan/ostrel-capture" "$PWD/build") ||
         status=1
     return $status

@@ -58,6 +58,12 @@ std::vector<uint8_t> DecodeStraight(const std::string& path) {
     return pcm;
 }
 
+// The threads this process has now (the decoder's thread is one of them while it runs).
+size_t ThreadCount() {
+    const auto tasks = std::filesystem::directory_iterator("/proc/self/task");
+    return size_t(std::distance(begin(tasks), end(tasks)));
+}
+
 // Reads in pieces that never line up with the ring or the decoder's chunks, as an output's
 // callback would, until the decoder says the track is over (or 20 s pass).
 std::vector<uint8_t> ReadToTheEnd(SoundDecodeAhead* decoder, bool& finished) {
@@ -116,15 +122,20 @@ TEST_F(SoundDecodeAheadTest, AFileThatBreaksOffEndsWhereItsFramesEnd) {
 }
 
 // The thread is still decoding (the ring is far shorter than the track): closing stops it, and
-// closing a decoder that never started has no thread to stop.
+// closing a decoder that never started has no thread to stop. A thread left running (detached,
+// or waiting for room in the ring for ever) stays in /proc/self/task.
 TEST_F(SoundDecodeAheadTest, ClosingStopsTheDecodingThread) {
     const std::string path = Write(EncodeToneMp3(10 * 44100));
     for (const bool start : {true, false}) {
         SCOPED_TRACE(start ? "started" : "never started");
+        const size_t before = ThreadCount();
         SoundDecodeAhead* decoder = nullptr;
         ASSERT_EQ(SoundDecodeAheadOpen(path.c_str(), 44100, decoder), SoundErrorNone);
-        if (start)
+        if (start) {
             SoundDecodeAheadStart(decoder);
+            EXPECT_EQ(ThreadCount(), before + 1) << "no decoding thread";
+        }
         SoundDecodeAheadClose(decoder);
+        EXPECT_EQ(ThreadCount(), before) << "a thread outlived the decoder";
     }
 }

@@ -23,20 +23,38 @@ struct Ring {
     double twist, radius, offset;
 };
 
-// The profile written out independently, in plain double.
-Ring Profile(double t, int i) {
-    return {0.35 * std::sin(0.78 * t + i / 12.0) + 0.35 * std::sin(-1.23 * t + i / 18.0),
-            0.15 * std::sin(-0.8 * t + i / 3.0) + 0.3 * std::sin(i / 8.0 + t) + 0.8,
-            0.25 * std::sin(1.23 * t + i / 5.0) + 0.3 * std::sin(0.9 * t + i / 6.0)};
-}
+// The profile's sums of sines for a few rings, worked out once with a calculator from the
+// design's formulas (twist 0.35 sin(0.78 T + i/12) + 0.35 sin(-1.23 T + i/18), radius
+// 0.15 sin(-0.8 T + i/3) + 0.3 sin(i/8 + T) + 0.8, offset 0.25 sin(1.23 T + i/5) +
+// 0.3 sin(0.9 T + i/6)), to seven places: not the product's code run again.
+struct RingAt {
+    double t;
+    int ring;
+    Ring expected;
+};
+const RingAt handWorked[] = {
+    {25.23, 0, {0.3890444, 0.6833019, -0.2903104}},
+    {25.23, 1, {0.4256371, 0.7398194, -0.2772038}},
+    {25.23, 31, {0.2073012, 0.6404553, 0.0046334}},
+    {25.23, 63, {-0.3070511, 1.2071657, 0.2071682}},
+    {252.3, 0, {0.0935656, 0.9426178, 0.3892045}},
+    {252.3, 1, {0.0652808, 1.0025001, 0.3763874}},
+    {252.3, 31, {-0.5813224, 0.4832203, 0.1027096}},
+    {252.3, 63, {0.5941654, 1.1107583, -0.1263283}},
+};
 
+// Stored as singles: seven places hold to 1e-6.
 void ExpectProfile(double t) {
-    for (int i = 0; i < tubeRingCount; ++i) {
-        const Ring r = Profile(t, i);
-        EXPECT_NEAR(tubeTwist[i], r.twist, 1e-6) << "ring " << i << " T " << t;
-        EXPECT_NEAR(tubeRadius[i], r.radius, 1e-6) << "ring " << i << " T " << t;
-        EXPECT_NEAR(tubeOffset[i], r.offset, 1e-6) << "ring " << i << " T " << t;
+    int checked = 0;
+    for (const RingAt& r : handWorked) {
+        if (r.t != t)
+            continue;
+        ++checked;
+        EXPECT_NEAR(tubeTwist[r.ring], r.expected.twist, 1e-6) << "ring " << r.ring << " T " << t;
+        EXPECT_NEAR(tubeRadius[r.ring], r.expected.radius, 1e-6) << "ring " << r.ring << " T " << t;
+        EXPECT_NEAR(tubeOffset[r.ring], r.expected.offset, 1e-6) << "ring " << r.ring << " T " << t;
     }
+    EXPECT_EQ(checked, 4) << "no worked values for T " << t;
 }
 
 struct TubeTest : ::testing::Test {
@@ -99,10 +117,10 @@ TEST_F(TubeTest, FirstFrameDrawsSlowProfileAndLaterFramesTheSecondsProfile) {
     DrawTube();
     EXPECT_DOUBLE_EQ(sceneAngleX, 252.3);
     // Corner (0, 0) of the first band: ring 0 at angle 0.
-    const Ring first = Profile(25.23, 0);
+    // Ring 0 at T 25.23: radius 0.6833019 x 0.7 + offset -0.2903104.
     const GlCall corner = Pass(0)[1];
     ASSERT_EQ(corner.name, "glVertex3f");
-    EXPECT_NEAR(corner.args[0], first.radius * 0.7 + first.offset, 1e-6);
+    EXPECT_NEAR(corner.args[0], 0.1880009, 1e-6);
     EXPECT_EQ(corner.args[1], 0);
     EXPECT_NEAR(corner.args[2], 0, 1e-6);
 
@@ -112,8 +130,8 @@ TEST_F(TubeTest, FirstFrameDrawsSlowProfileAndLaterFramesTheSecondsProfile) {
     rec.Clear();
     DrawTube();
     EXPECT_DOUBLE_EQ(sceneAngleX, 252.315);
-    const Ring second = Profile(252.3, 0);
-    EXPECT_NEAR(Pass(0)[1].args[0], second.radius * 0.7 + second.offset, 1e-6);
+    // Ring 0 at T 252.3: radius 0.9426178 x 0.7 + offset 0.3892045.
+    EXPECT_NEAR(Pass(0)[1].args[0], 1.0490370, 1e-6);
 }
 
 TEST_F(TubeTest, TwoPassesOfSixtyThreeBandsOfSeventeenSegments) {

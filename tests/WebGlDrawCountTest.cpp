@@ -21,7 +21,10 @@
 
 namespace {
 
-constexpr int drawsPerFrame = 100;
+// Measured: at most 8 draws in any scene's busiest frame (the gem's, under a dirt blotch), 3 to 6
+// in the rest. Half as much again, so that a scene drawing a pass more passes and one drawing
+// twice what it did fails.
+constexpr int drawsPerFrame = 12;
 
 struct FrameLoad {
     int draws = 0;

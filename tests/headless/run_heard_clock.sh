@@ -122,5 +122,22 @@ wait "$recorder_pid"
 recorder_pid=
 
 write_trace || fail "could not read the trace"
-"$analyser" "$folder/data/velmorath.mp3" "$work/heard.raw" "$work/heard.stamps" \
-    "$work/trace" "$tolerance_ms" "$work/table.csv"
+analyse() {
+    "$analyser" "$folder/data/velmorath.mp3" "$work/heard.raw" "$work/heard.stamps" "$@"
+}
+analyse "$work/trace" "$tolerance_ms" "$work/table.csv" || exit 1
+# The same run with every t moved 1 ms past the tolerance, either way, must fail: the checker
+# sees a clock that is that far off.
+shift_ms=$(awk -v t="$tolerance_ms" 'BEGIN { print int(t) + 1 }')
+for shift in "$shift_ms" "-$shift_ms"; do
+    awk -v d="$shift" '{ print $1, $2 + d }' "$work/trace" >"$work/trace.shifted"
+    if analyse "$work/trace.shifted" "$tolerance_ms" >"$work/shifted.log" 2>&1; then
+        cat "$work/shifted.log"
+        fail "the checker passed the trace shifted by $shift ms"
+    fi
+    grep -q "^FAIL: a frame's t" "$work/shifted.log" || {
+        cat "$work/shifted.log"
+        fail "the trace shifted by $shift ms failed for another reason"
+    }
+done
+echo "ok: the trace shifted by $shift_ms ms either way fails the check"

@@ -38,20 +38,13 @@ left=240 width=1440 right=1680
 
 shot="$work/screen.png"
 grab() {
-    ffmpeg -loglevel error -y -f x11grab -video_size 1920x1080 -i "$DISPLAY" -frames:v 1 "$shot"
+    grab_screen 1920x1080 "$shot"
 }
 
 # Bytes of the region (ffmpeg crop W:H:X:Y) that are not zero.
 lit_bytes() {
     ffmpeg -loglevel error -i "$shot" -vf "crop=$1" -f rawvideo -pix_fmt rgb24 - |
         tr -d '\0' | wc -c
-}
-
-# Grey levels in the picture's left quarter: the loading screen is one flat grey there, the
-# presentation's frames draw over all of it.
-grey_levels() {
-    ffmpeg -loglevel error -i "$shot" -vf "crop=$((width / 4)):1080:$left:0" \
-        -f rawvideo -pix_fmt gray - | od -An -v -tu1 -w1 | sort -u | wc -l
 }
 
 # The bars stay black in every grab, and the picture reaches both of its edges (1440 wide, in
@@ -97,15 +90,11 @@ for ((i = 0; i < ${#sizes[@]}; ++i)); do
     # At 5 s, or later on a machine too busy to have finished loading.
     wait_s=$((5 - (SECONDS - shown)))
     [ "$wait_s" -gt 0 ] && sleep "$wait_s"
-    levels=0
-    while [ "$((SECONDS - shown))" -lt 60 ] && kill -0 "$pid" 2>/dev/null; do
-        grab
-        levels=$(grey_levels)
-        [ "$levels" -ge 16 ] && break
-        sleep 1
-    done
+    wait_presentation_frame 1920x1080 "$shot" "$((width / 4)):1080:$left:0" \
+        $((60 - (SECONDS - shown))) "$pid"
+    got_frame=$?
     [ -n "$keep" ] && cp "$shot" "$keep-${size// /}.png"
-    [ "$levels" -ge 16 ] || { fail "$size: no frame of the presentation on the screen"; continue; }
+    [ "$got_frame" -eq 0 ] || { fail "$size: no frame of the presentation on the screen"; continue; }
     why=$(check_place) || { fail "$size: $why"; continue; }
 
     escape_ends "$window" "$pid" || { fail "$size: Escape did not end it cleanly"; continue; }

@@ -31,24 +31,11 @@ expected="settings: 800 x 600, 16 bits, fullscreen 1, music 1"
 got=$(grep '^settings:' "$work/stderr")
 [ "$got" = "$expected" ] || fail "expected '$expected', got '$got'"
 
-# Grey levels in the screen's left quarter: the loading screen has one flat grey there around
-# its picture in the middle, the presentation's frames draw over the whole screen.
-grey_levels() {
-    ffmpeg -loglevel error -i "$1" -vf crop=200:600:0:0 -f rawvideo -pix_fmt gray - |
-        od -An -v -tu1 -w1 | sort -u | wc -l
-}
-
 shot="$work/screen.png"
-levels=0
-deadline=$((SECONDS + 60))
-while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$pid" 2>/dev/null; do
-    ffmpeg -loglevel error -y -f x11grab -video_size 800x600 -i "$DISPLAY" -frames:v 1 "$shot"
-    levels=$(grey_levels "$shot")
-    [ "$levels" -ge 16 ] && break
-    sleep 1
-done
+wait_presentation_frame 800x600 "$shot" 200:600:0:0 60 "$pid"
+got_frame=$?
 [ -n "$keep" ] && cp "$shot" "$keep"
-[ "$levels" -ge 16 ] || fail "no frame of the presentation on the screen"
+[ "$got_frame" -eq 0 ] || fail "no frame of the presentation on the screen"
 
 escape_ends "$window" "$pid" || fail "Escape did not end it cleanly"
 if grep -v '^settings:' "$work/stderr" | grep -q .; then

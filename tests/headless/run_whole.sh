@@ -1,24 +1,44 @@
 #!/usr/bin/env bash
-# The whole presentation under Xvfb, audible on SDL's dummy audio device: it ends by itself
-# at 306.1 s with exit code 0.
+# The whole presentation under Xvfb, audible on SDL's dummy audio device, its clock traced
+# (OSTREL_TRACE_CLOCK=1): it ends by itself with exit code 0 on a frame at 306100 ms or later,
+# draws frames all through the show (every second of it has one), and writes nothing to standard
+# error but the trace.
+# usage: run_whole.sh PROGRAM FOLDER
 set -u
 program=$1
-folder=$2  # holds data/
+folder=$2 # holds data/
+end_ms=306100
 . "$(dirname "$0")/xvfb.sh"
 start_quiet_run 800x600x24 || exit 1
-cd "$folder"
+work=$(mktemp -d)
+trap 'rm -rf "$work"; stop_xvfb' EXIT
+cd "$folder" || exit 1
 started=$SECONDS
-timeout -k 5 480 "$program" &
+OSTREL_TRACE_CLOCK=1 timeout -k 5 480 "$program" 2>"$work/stderr" &
 pid=$!
 confirm_dialog "$pid" 20 || { echo "no dialog"; exit 1; }
 wait "$pid"
 code=$?
 echo "ran $((SECONDS - started)) s"
-if [ "$code" -ne 0 ]; then
-    echo "expected exit code 0 at the end, got $code"
-    exit 1
-fi
-if [ $((SECONDS - started)) -lt 306 ]; then
-    echo "ended before the presentation's end"
-    exit 1
-fi
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+[ "$code" -eq 0 ] || fail "expected exit code 0 at the end, got $code"
+
+# The trace: one "µs t" line per frame. Anything else is a report.
+trace_line='^[0-9]+ -?[0-9]+$'
+grep -Ev "$trace_line" "$work/stderr" >"$work/reports"
+[ -s "$work/reports" ] && fail "written to standard error: $(head -c 2000 "$work/reports")"
+grep -E "$trace_line" "$work/stderr" | cut -d' ' -f2 >"$work/times"
+frames=$(wc -l <"$work/times")
+last=$(tail -n 1 "$work/times")
+[ "${last:--1}" -ge "$end_ms" ] || fail "the last frame is at ${last:-none} ms, not $end_ms or later"
+# A show that freezes or stops early leaves seconds without a frame.
+missing=$(awk -v end="$end_ms" '$1 >= 0 { seen[int($1 / 1000)] = 1 }
+    END { for (s = 0; s < int(end / 1000); s++) if (!(s in seen)) { printf "%s%d", sep, s; sep = " " } }' \
+    "$work/times")
+[ -z "$missing" ] || fail "no frame in these seconds of the show: $missing"
+[ "$failures" -eq 0 ] || exit 1
+echo "ok: $frames frames up to $last ms, every second drawn, nothing else on standard error, exit 0"

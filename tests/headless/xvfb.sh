@@ -81,3 +81,51 @@ start_quiet_run() {
     start_xvfb "$1" || return 1
     export OSTREL_QUIET_BOXES=1 OSTREL_AUDIO=sdl SDL_AUDIODRIVER=dummy
 }
+
+# --- pictures on the screen -----------------------------------------------------------------
+
+# Grabs one frame of the screen (SIZE WxH) into FILE.
+grab_screen() {
+    ffmpeg -loglevel error -y -f x11grab -video_size "$1" -i "$DISPLAY" -frames:v 1 "$2"
+}
+
+# Grey levels in region CROP (ffmpeg's W:H:X:Y) of picture FILE: the loading screen is one flat
+# grey beside its picture, the presentation's frames draw over the whole screen.
+grey_levels() {
+    ffmpeg -loglevel error -i "$1" -vf "crop=$2" -f rawvideo -pix_fmt gray - |
+        od -An -v -tu1 -w1 | sort -u | wc -l
+}
+
+# Grabs the screen (SIZE) into FILE once a second until region CROP holds a frame of the
+# presentation (16 grey levels or more), for LIMIT s at most while process PID lives. Leaves the
+# count in $levels; fails when no such frame came.
+wait_presentation_frame() {
+    local size=$1 file=$2 crop=$3 limit=$4 pid=$5
+    local deadline=$((SECONDS + limit))
+    levels=0
+    while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$pid" 2>/dev/null; do
+        grab_screen "$size" "$file"
+        levels=$(grey_levels "$file" "$crop")
+        [ "$levels" -ge 16 ] && return 0
+        sleep 1
+    done
+    return 1
+}
+
+# Prints signalstats' KEY for each of the next COUNT frames of the 800 x 600 screen, read with
+# the given input options.
+screen_stats() {
+    local key=$1 count=$2
+    shift 2
+    ffmpeg -loglevel fatal -f x11grab -video_size 800x600 "$@" -i "$DISPLAY" -frames:v "$count" \
+        -vf "signalstats,metadata=print:key=lavfi.signalstats.$key:file=-" -f null - |
+        sed -n "s/^lavfi.signalstats.$key=//p"
+}
+
+# A real picture on the screen, not a flat one: the 10th and 90th brightness percentiles far
+# apart. Leaves them in $low and $high.
+screen_is_picture() {
+    low=$(screen_stats YLOW 1)
+    high=$(screen_stats YHIGH 1)
+    [ -n "$low" ] && [ -n "$high" ] && [ $((high - low)) -ge 24 ]
+}

@@ -16,16 +16,6 @@ finish() {
 start_xvfb 800x600x24 || exit 1
 trap finish EXIT
 
-# Prints signalstats' KEY for each of the next COUNT frames of the screen, read with the given
-# input options.
-screen_stats() {
-    local key=$1 count=$2
-    shift 2
-    ffmpeg -loglevel fatal -f x11grab -video_size 800x600 "$@" -i "$DISPLAY" -frames:v "$count" \
-        -vf "signalstats,metadata=print:key=lavfi.signalstats.$key:file=-" -f null - |
-        sed -n "s/^lavfi.signalstats.$key=//p"
-}
-
 export OSTREL_QUIET_BOXES=1 OSTREL_AUDIO=sdl SDL_AUDIODRIVER=dummy
 (cd "$folder" && exec timeout -k 5 120 "$@") &
 pid=$!
@@ -50,9 +40,7 @@ fi
 # About 20 s into the music: a picture, not a flat screen (the 10th and 90th percentiles of
 # brightness far apart).
 [ $((SECONDS - shown)) -ge 20 ] || sleep $((20 - (SECONDS - shown)))
-low=$(screen_stats YLOW 1)
-high=$(screen_stats YHIGH 1)
-if [ -z "$low" ] || [ $((high - low)) -lt 24 ]; then
+if ! screen_is_picture; then
     echo "the frame at about 20 s is flat (brightness percentiles ${low:-?} to ${high:-?})"
     exit 1
 fi

@@ -9,9 +9,15 @@ root=$(dirname "$(realpath "$0")")/../..
 second=$(mktemp -d)
 trap 'rm -rf "$second"' EXIT
 bash "$root/scripts/package.sh" --build "$build" --out "$second" >/dev/null
-failures=0
+failures=0 compared=0
+# The first run's files must all be there: a missing one is a failure, not a file skipped.
 for f in "$first"/*.tar.gz "$first"/*.zip "$first/SHA256SUMS"; do
-    [ -e "$f" ] || continue
+    if [ ! -e "$f" ]; then
+        echo "FAIL: $f is missing from the first run"
+        failures=$((failures + 1))
+        continue
+    fi
+    compared=$((compared + 1))
     if cmp -s "$f" "$second/$(basename "$f")"; then
         echo "ok: $(basename "$f") identical"
     else
@@ -20,4 +26,11 @@ for f in "$first"/*.tar.gz "$first"/*.zip "$first/SHA256SUMS"; do
     fi
 done
 diff "$first/SHA256SUMS" "$second/SHA256SUMS" || true
-[ "$failures" -eq 0 ]
+# SHA256SUMS, compared above, names every package (the Debian one too): it must list them all.
+listed=$(awk '{ print $2 }' "$first/SHA256SUMS" 2>/dev/null | wc -l)
+if [ "$listed" -lt 3 ]; then
+    echo "FAIL: SHA256SUMS lists $listed packages; the archives, the zip and the Debian package expected"
+    failures=$((failures + 1))
+fi
+echo "$compared files compared"
+[ "$failures" -eq 0 ] && [ "$compared" -ge 3 ]

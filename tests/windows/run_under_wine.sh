@@ -40,21 +40,10 @@ mkdir "$work/ostrel"
 cp "$build"/ostrel.exe "$build"/*.dll "$work/ostrel/"
 cp -r "$build/data" "$work/ostrel/data"
 
-# Prints signalstats' KEY for one grab of the screen.
-screen_stat() {
-    ffmpeg -loglevel fatal -f x11grab -video_size 800x600 -i "$DISPLAY" -frames:v 1 \
-        -vf "signalstats,metadata=print:key=lavfi.signalstats.$1:file=-" -f null - |
-        sed -n "s/^lavfi.signalstats.$1=//p"
-}
-
-# A real picture, not a flat screen: the 10th and 90th brightness percentiles far apart.
+# A real picture on the screen, not a flat one.
 expect_picture() {
-    local low high
-    low=$(screen_stat YLOW)
-    high=$(screen_stat YHIGH)
-    if [ -z "$low" ] || [ $((high - low)) -lt 24 ]; then
+    screen_is_picture ||
         fail "the frame at about $1 s is flat (brightness percentiles ${low:-?} to ${high:-?})"
-    fi
     echo "frame at about $1 s: brightness percentiles $low to $high"
 }
 

@@ -54,6 +54,35 @@ ok decode grey.zrk grey-as.ppm
 [ "$(head -c 2 grey-out.pgm)" = "P5" ] || fail "decoded PGM has no P5 magic"
 [ "$(head -c 2 colour-out.ppm)" = "P6" ] || fail "decoded PPM has no P6 magic"
 [ "$(stat -c %s colour-out.ppm)" -eq $((13 + 64 * 32 * 3)) ] || fail "decoded PPM size"
+# The decoded pixels are the source's within the codec's loss: PSNR worked out here, not the
+# figure the tool prints. Measured: the grey picture comes back exactly (its default settings
+# keep every detail of these gradients), the colour one (6 bits, threshold 1.5) at 45.59 dB;
+# the codec's arithmetic is exact, so the bound is that less 0.5 dB only for its rounding.
+psnr() {
+    python3 - "$1" "$2" <<'PY'
+import math, sys
+def pixels(path):
+    data = open(path, "rb").read()
+    fields, at = [], 0
+    while len(fields) < 4:
+        while data[at:at + 1].isspace(): at += 1
+        end = at
+        while not data[end:end + 1].isspace(): end += 1
+        fields.append(data[at:end]); at = end
+    return fields[:3], data[at + 1:]
+(ha, a), (hb, b) = pixels(sys.argv[1]), pixels(sys.argv[2])
+if ha != hb or len(a) != len(b): sys.exit("sizes differ: %s, %s" % (ha, hb))
+error = sum((x - y) ** 2 for x, y in zip(a, b)) / len(a)
+print("inf" if error == 0 else "%.2f" % (10 * math.log10(255 * 255 / error)))
+PY
+}
+at_least() { awk -v p="$1" -v b="$2" 'BEGIN { exit !(p == "inf" || p >= b) }'; }
+grey_psnr=$(psnr grey.pgm grey-out.pgm)
+[ "$grey_psnr" = inf ] || fail "decoded grey picture is $grey_psnr dB from its source"
+colour_psnr=$(psnr colour.ppm colour-out.ppm)
+at_least "$colour_psnr" 45.09 ||
+    fail "decoded colour picture is $colour_psnr dB from its source"
+echo "decoded against source: grey $grey_psnr dB, colour $colour_psnr dB"
 ok encode colour.png again.zrk # PNG input
 ok encode grey-out.pgm grey-again.zrk
 

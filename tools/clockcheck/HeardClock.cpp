@@ -8,15 +8,17 @@
 // 2. Which music frame each stretch of the recording holds: windows of 4096 frames matched
 //    against the decoded soundtrack by normalised cross-correlation, first near the previous
 //    window's offset, else (at the start, or after a dropout) across a second either side of
-//    where the trace says the music is. Frames next to a dropout (the offset changes) are left
-//    out: which side of it they fall on is not known.
+//    where the trace says the music is. Where the offset changes (a dropout), the stretches
+//    either side are followed block by block to the dropout's edges; during the gap the music
+//    heard stands where it stopped.
 // 3. For every traced frame inside the recording: the music ms heard at its time, and the
 //    difference t - heard (positive: the pictures run ahead of the sound).
 //
 // usage: ostrel_heard_clock SOUNDTRACK.mp3 RECORDING.raw RECORDING.stamps TRACE TOLERANCE_MS
 //        [TABLE.csv]
-// Prints the statistics; exits 1 if a traced frame is off by more than TOLERANCE_MS, if the trace
-// holds a line of anything else, or if too little could be matched.
+// Prints the statistics; exits 1 if a traced frame is off by more than TOLERANCE_MS or their
+// median by more than half of it, if the trace holds a line of anything else, or if too little
+// could be matched or compared.
 #include <mpg123.h>
 
 #include <algorithm>
@@ -40,6 +42,10 @@ constexpr double matched = 0.9;            // normalised correlation of a window
 constexpr double silentRms = 200;          // windows quieter than this (L+R) are not matched
 constexpr int64_t nearSearch = rate / 100; // 10 ms either side of the previous offset
 constexpr int64_t wideSearch = rate;       // a second either side of the trace's position
+// Coverage asked of a run. Measured in plain runs: every window with sound matched (167 of 167)
+// and every traced frame compared (883 of 883); 90% leaves room for the frames of a dropout.
+constexpr double minimumWindowsMatched = 0.9;
+constexpr double minimumFramesCompared = 0.9;
 
 struct TraceLine {
     int64_t us;
@@ -263,6 +269,14 @@ double Rms(const float* a, int64_t n) {
     return std::sqrt(sum / double(n));
 }
 
+// The recording's windows loud enough to be matched.
+int64_t SoundWindows(const Signals& s) {
+    int64_t count = 0;
+    for (int64_t at = 0; at + window <= int64_t(s.recording.size()); at += window)
+        count += Rms(&s.recording[at], window) >= silentRms;
+    return std::max<int64_t>(count, 1);
+}
+
 std::vector<Match> MatchRecording(const Signals& s, const std::vector<TraceLine>& trace,
                                   const RecordingClock& clock) {
     std::vector<Match> matches;
@@ -286,23 +300,74 @@ std::vector<Match> MatchRecording(const Signals& s, const std::vector<TraceLine>
         if (m.correlation >= matched)
             matches.push_back(m);
     }
-    std::printf("windows matched: %zu of %lld (%d searched wide)\n", matches.size(),
-                static_cast<long long>(s.recording.size() / window), wide);
+    std::printf("windows matched: %zu of %lld, %lld with sound (%d searched wide)\n",
+                matches.size(), static_cast<long long>(s.recording.size() / window),
+                static_cast<long long>(SoundWindows(s)), wide);
     return matches;
 }
 
-// The offset in force at recording frame n: that of the last matched window at or before it,
-// if that is no more than half a second back and the windows either side agree.
-bool OffsetAt(const std::vector<Match>& matches, int64_t n, int64_t& offset) {
-    auto after = std::upper_bound(matches.begin(), matches.end(), n,
-                                  [](int64_t v, const Match& m) { return v < m.at; });
-    if (after == matches.begin())
+// A stretch of the recording that plays the music at one offset: recording frame n holds music
+// frame n - offset for n in [from, to).
+struct Stretch {
+    int64_t from, to, offset;
+};
+
+constexpr int64_t block = 256; // the resolution at which a dropout's edges are found
+
+// Whether the block at recording frame n holds music frame n - offset.
+bool BlockMatches(const Signals& s, int64_t n, int64_t offset) {
+    const int64_t m = n - offset;
+    if (n < 0 || m < 0 || n + block > int64_t(s.recording.size()) ||
+        m + block > int64_t(s.track.size()))
         return false;
-    const auto at = after - 1;
-    offset = at->offset;
-    const bool nextAgrees = after == matches.end() || after->offset == offset;
-    const bool previousAgrees = at == matches.begin() || (at - 1)->offset == offset;
-    return n - at->at <= rate / 2 && nextAgrees && previousAgrees;
+    return Correlation(&s.recording[n], &s.track[m], block) >= matched;
+}
+
+// The matched windows joined into stretches of one offset, each stretch's ends moved out block
+// by block as far as the recording still holds its music, so that a dropout's edges are known to
+// a block rather than a window.
+std::vector<Stretch> Stretches(const Signals& s, const std::vector<Match>& matches) {
+    std::vector<Stretch> stretches;
+    for (const Match& m : matches) {
+        if (!stretches.empty() && stretches.back().offset == m.offset)
+            stretches.back().to = m.at + window;
+        else
+            stretches.push_back({m.at, m.at + window, m.offset});
+    }
+    for (size_t i = 0; i < stretches.size(); ++i) {
+        Stretch& x = stretches[i];
+        const int64_t floor = i == 0 ? 0 : stretches[i - 1].to;
+        while (x.from - block >= floor && BlockMatches(s, x.from - block, x.offset))
+            x.from -= block;
+        const int64_t ceiling =
+            i + 1 == stretches.size() ? int64_t(s.recording.size()) : stretches[i + 1].from;
+        while (x.to + block <= ceiling && BlockMatches(s, x.to, x.offset))
+            x.to += block;
+    }
+    return stretches;
+}
+
+// The music frame heard at recording frame n, if it is known. Inside a stretch it is its
+// music. Between two stretches where the music resumes where it stopped (a dropout: the gap's
+// length is the offset's change, to a block either way) nothing new is heard: the music stands
+// at the frame where it stopped. Any other gap (music skipped or repeated) is left out.
+bool HeardAt(const std::vector<Stretch>& stretches, int64_t n, double& heard) {
+    auto after = std::upper_bound(stretches.begin(), stretches.end(), n,
+                                  [](int64_t v, const Stretch& x) { return v < x.from; });
+    if (after == stretches.begin())
+        return false;
+    const Stretch& x = *(after - 1);
+    if (n < x.to) {
+        heard = double(n - x.offset);
+        return true;
+    }
+    if (after == stretches.end())
+        return false;
+    const int64_t gap = after->from - x.to, change = after->offset - x.offset;
+    if (change <= 0 || std::llabs(gap - change) > block)
+        return false;
+    heard = double(x.to - x.offset);
+    return true;
 }
 
 double Percentile(std::vector<double> values, double p) {
@@ -332,26 +397,33 @@ int main(int argc, char** argv) {
     const RecordingClock clock(stamps);
 
     const std::vector<Match> matches = MatchRecording(s, trace, clock);
-    if (matches.size() < 20)
-        Fail("too little of the recording matches the soundtrack");
-    for (size_t i = 1; i < matches.size(); ++i) {
-        const int64_t change = matches[i].offset - matches[i - 1].offset;
-        if (change != 0)
-            std::printf("dropout near music %.0f ms: the music resumes %.1f ms later\n",
-                        double(matches[i].at - matches[i].offset) * 1000 / rate,
-                        double(change) * 1000 / rate);
-    }
+    // Nearly every window with sound in it must match: a recording that is mostly not the
+    // soundtrack proves nothing.
+    const double windowsMatched = double(matches.size()) / double(SoundWindows(s));
+    if (windowsMatched < minimumWindowsMatched)
+        Fail("only " + std::to_string(int(windowsMatched * 100)) +
+             "% of the recording's windows with sound match the soundtrack");
+    const std::vector<Stretch> stretches = Stretches(s, matches);
+    for (size_t i = 1; i < stretches.size(); ++i)
+        std::printf("dropout near music %.0f ms: the music resumes %.1f ms later, after %.1f ms\n",
+                    double(stretches[i - 1].to - stretches[i - 1].offset) * 1000 / rate,
+                    double(stretches[i].offset - stretches[i - 1].offset) * 1000 / rate,
+                    double(stretches[i].from - stretches[i - 1].to) * 1000 / rate);
 
     std::FILE* table = argc == 7 ? std::fopen(argv[6], "w") : nullptr;
     if (table)
         std::fprintf(table, "us,t,heard_ms,difference_ms\n");
     std::vector<double> differences;
+    size_t inside = 0; // traced frames while the recording ran
     for (const TraceLine& line : trace) {
         const double n = clock.FrameAt(double(line.us));
-        int64_t offset = 0;
-        if (n < 0 || n >= double(s.recording.size()) || !OffsetAt(matches, int64_t(n), offset))
+        if (n < 0 || n >= double(s.recording.size()))
             continue;
-        const double heard = std::max(0.0, (n - double(offset)) * 1000 / rate);
+        ++inside;
+        double frame = 0;
+        if (!HeardAt(stretches, int64_t(n), frame))
+            continue;
+        const double heard = std::max(0.0, frame * 1000 / rate);
         differences.push_back(line.t - heard);
         if (table)
             std::fprintf(table, "%lld,%d,%.3f,%.3f\n", static_cast<long long>(line.us), line.t,
@@ -359,16 +431,29 @@ int main(int argc, char** argv) {
     }
     if (table)
         std::fclose(table);
-    if (differences.size() < 20)
-        Fail("too few traced frames fall inside the matched recording");
+    // Nearly every frame drawn while the recording ran is compared, those of a dropout too.
+    const double framesCompared = inside ? double(differences.size()) / double(inside) : 0;
+    std::printf("frames compared: %zu of %zu traced during the recording\n", differences.size(),
+                inside);
+    if (framesCompared < minimumFramesCompared)
+        Fail("only " + std::to_string(int(framesCompared * 100)) +
+             "% of the traced frames could be compared with what was heard");
     double worst = 0;
     for (double d : differences)
         worst = std::max(worst, std::fabs(d));
-    std::printf("frames compared: %zu\n", differences.size());
     std::printf("t - heard (ms): median %.2f, 1%% %.2f, 99%% %.2f, min %.2f, max %.2f\n",
                 Percentile(differences, 0.5), Percentile(differences, 0.01),
                 Percentile(differences, 0.99), Percentile(differences, 0),
                 Percentile(differences, 1));
+    // A clock off by a constant shows in the median before the worst frame: within half the
+    // tolerance, so that a clock a tolerance off fails whatever the spread of the frames.
+    const double median = Percentile(differences, 0.5);
+    if (std::fabs(median) > tolerance / 2) {
+        std::printf("FAIL: a frame's t is %.2f ms from what was heard in the median (at most "
+                    "%.1f ms)\n",
+                    median, tolerance / 2);
+        return 1;
+    }
     if (worst > tolerance) {
         std::printf("FAIL: a frame's t is %.2f ms from what was heard (tolerance %.1f ms)\n", worst,
                     tolerance);
