@@ -23,7 +23,7 @@ cross-fade|effects/CrossFade.cpp|constexpr double fadeBackStep = 0.01;  // phase
 decoder|codec/ZrkSteps.h|            odd[x] = X::PlainDifference(low[x], high[x]);|            odd[x] = X::PlainDifference(high[x], low[x]);|^zrk\.tool$|^reference\.
 encoder|codec/ZrkQuantize.cpp|            if (row[x] != 0 && std::fabs(row[x]) <= threshold) {|            if (row[x] != 0 && std::fabs(row[x]) <= 2 * threshold) {|^zrk\.tool$
 mp3-length|platform/Mp3Length.cpp|    const int32_t sideInfo = lsf ? (mono ? 9 : 17) : (mono ? 17 : 32);|    const int32_t sideInfo = lsf ? (mono ? 9 : 17) : (mono ? 17 : 31);|-
-frame-rule|shell/FramePacing.cpp|    return position >= lastFrameTime + framePacing;|    return position > lastFrameTime + framePacing;|^reference\.
+frame-rule|shell/FrameSteps.h|    return seen < 0 ? 0 : seen / framePacing;|    return seen < 0 ? 0 : (seen + framePacing - 1) / framePacing;|^reference\.
 heard-clock|platform/HeardReports.cpp|        heard = std::max(heard, kept.reports[i].heardUs + nowUs - kept.reports[i].atUs);|        heard = std::max(heard, kept.reports[i].heardUs + nowUs - kept.reports[i].atUs + 6000);|-
 dialog-defaults|dialog/Settings.cpp|    fullscreen = true;|    fullscreen = false;|^dialog_xvfb$
 capture-option|shell/CaptureOptions.cpp|    return static_cast<int32_t>(frame * 1000 / fps);|    return static_cast<int32_t>((frame * 1000 + fps - 1) / fps);|^capture\.tool$|^reference\.frames$
