@@ -1,7 +1,8 @@
-// A slow machine can let more than 500 ms pass between two frames and so skip a scene's set-up
-// span entirely. The scene then runs without its set-up; it must still never read outside a
-// circle table nor bind a texture that an earlier set-up released. The whole presentation runs
-// through the real frame loop on a clock that jumps over one set-up span at a time.
+// A slow machine can let more than 500 ms pass between two frames, past a whole scene's set-up
+// span. The frame loop still runs every step it passed, muted, so no set-up is ever skipped:
+// no scene runs without its set-up, reads outside a circle table or binds a texture an earlier
+// set-up released. The whole presentation runs through the real frame loop on a clock that
+// jumps over one set-up span at a time.
 #include "effects/RenderState.h"
 #include "engine/ImageTexture.h"
 #include "engine/Random.h"
@@ -132,24 +133,27 @@ TEST(SkippedSpan, NoSpanSkippedRunsEverySetUp) {
 // One case per set-up span of layer 1, so that the runs can go in parallel.
 struct SkippedSetUp : ::testing::TestWithParam<int> {};
 
-TEST_P(SkippedSetUp, NeverReadsOutsideATableNorBindsAReleasedTexture) {
+TEST_P(SkippedSetUp, StillRunsAndNeverReadsOutsideATableNorBindsAReleasedTexture) {
     const std::vector<Span> spans = SetupSpans();
     ASSERT_EQ(spans.size(), 15u);
     const Span span = spans[static_cast<size_t>(GetParam())];
     const RunResult run = RunPresentationSkipping(span);
     EXPECT_TRUE(run.faults.empty()) << "skipping " << span.from << ".." << span.to << ":\n"
                                     << Join(run.faults);
+    EXPECT_EQ(run.stages,
+              (std::vector<int32_t>{1, 11, 12, 13, 21, 31, 41, 43, 44, 45, 46, 51, 61, 71, 990}))
+        << "skipping " << span.from << ".." << span.to;
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySetUp, SkippedSetUp, ::testing::Range(0, 15));
 
 // The plates' set-up releases the tiles' picture; the urchin's set-up gives them a new one.
-// Without the urchin's set-up the tiles draw from a released slot: no texture at all.
-TEST(SkippedSpan, TilesWithoutTheUrchinSetUpBindNoTexture) {
+// Were the urchin's set-up skipped, the tiles would draw from a released slot (no texture).
+TEST(SkippedSpan, TilesAfterAJumpOverTheUrchinSetUpStillHaveTheirPicture) {
     const RunResult normal = RunPresentationSkipping({-1, -1});
     const RunResult skipped = RunPresentationSkipping({219400, 219900});
     EXPECT_TRUE(skipped.faults.empty()) << Join(skipped.faults);
-    EXPECT_GT(skipped.zeroBinds, normal.zeroBinds);
+    EXPECT_EQ(skipped.zeroBinds, normal.zeroBinds);
 }
 
 } // namespace
