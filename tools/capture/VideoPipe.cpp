@@ -1,6 +1,7 @@
 #include "capture/VideoPipe.h"
 
 #include "capture/Spawn.h"
+#include "capture/StopSignal.h"
 
 #include <cerrno>
 #include <csignal>
@@ -134,10 +135,18 @@ bool VideoPipe::Open(const std::vector<std::string>& args, std::string& error) {
 bool VideoPipe::Write(const uint8_t* rgb, size_t bytes, std::string& error) {
     while (bytes > 0) {
         const ssize_t written = write(fd, rgb, bytes);
-        if (written < 0 && errno == EINTR)
+        if (written < 0 && errno == EINTR && StopSignal() == 0)
             continue;
+        if (written < 0 && errno == EINTR) {
+            error = "stopped by a signal";
+            return false;
+        }
         if (written <= 0) {
-            error = "ffmpeg stopped reading frames";
+            // Its own message (a full disk, a folder made read-only) is the cause; say so last.
+            std::string status;
+            Close(status);
+            error = "ffmpeg stopped reading frames" +
+                    (status.empty() ? std::string() : ": " + status + "; the cause is above");
             return false;
         }
         rgb += written;
@@ -153,8 +162,10 @@ bool VideoPipe::Close(std::string& error) {
     if (pid < 0)
         return true;
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    // Stopped while ffmpeg still writes (the index of a long video): end it now.
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
+        if (StopSignal() != 0)
+            kill(pid, SIGKILL);
     pid = -1;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         error = "ffmpeg failed (exit status " +
