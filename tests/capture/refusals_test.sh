@@ -103,3 +103,22 @@ a device as a frame|1|frames/frame-100.png is a link to a character device|--siz
 read-only folder|1|cannot create readonly/.keep.mp4.partial-|--size 64x48 --video readonly/keep.mp4 --until 100
 CASES
 [ "$(inputs)" = "$inputs_before" ] || { echo "an input changed"; exit 1; }
+
+# Temporary files of runs killed outright: the next run in the folder removes those of a run
+# that is gone, never one of a live run (parts render side by side) or of another host's.
+host=$(hostname | cut -c1-32 | tr -- '-/' '__')
+sleep 600 &
+live=$!
+dead=$(sh -c 'echo $$')
+touch ".a.mp4.partial-$host-$dead" ".a.mp4.partial-$host-$dead.list" ".b.mkv.partial-$host-$live" \
+    ".c.mp4.partial-elsewhere-$dead"
+"$capture" --size 64x48 --video fresh.mp4 --until 100 2>/dev/null
+kill "$live"
+left=$(ls -a | grep partial | tr '\n' ' ')
+[ "$left" = ".b.mkv.partial-$host-$live .c.mp4.partial-elsewhere-$dead " ] ||
+    { echo "temporary files left: $left"; exit 1; }
+# A 200-byte name, with its temporary name at the file system's limit, is written.
+fits=$(printf 'n%.0s' $(seq 196)).mp4
+"$capture" --size 64x48 --video "$fits" --until 100 2>/dev/null
+[ -s "$fits" ] || { echo "the 200-byte name was not written"; exit 1; }
+echo "refusals: all checks passed"
