@@ -222,7 +222,7 @@ the same, through a link|1|-||--video tune.mp4 --until 1000
 the program itself|2|-||--video "$capture" --until 1000
 empty range, video|1|-||--video keep.mp4 --from 999999
 empty range, frames|1|-||--times 999999 --out new
-empty range, frames from|1|-||--from 400000 --times 1000 --out new
+empty range, frames from|1|-||--from 400000 --times 400001 --out new
 empty range, stats|1|-||--stats --from 999999
 empty range, flashes|1|-||--flashes --from 999999
 SIGINT at start-up|130|INT||--video keep.mp4 --until 60000
