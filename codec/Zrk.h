@@ -92,7 +92,7 @@ void PackBgrx(const double* plane1, const double* plane2, const double* plane3, 
               size_t count);
 
 // Decodes; with allocate set, pixels is resized to W*H (8-bit) or 4*W*H (24-bit); other
-// bitsPerPixel: pixels untouched. Without allocate a buffer of the wrong size is refused.
+// bitsPerPixel: refused, pixels untouched. Without allocate a buffer of the wrong size is refused.
 ZrkResult DecodeImage(const char* path, ImageHeader& header, std::vector<uint8_t>& pixels,
                       bool allocate);
 // The same from a file image in memory.

@@ -50,8 +50,17 @@ void WaitForNextFrame(SoundClock& music, int32_t t, double stallLimitMs) {
     const int32_t ahead = std::min(t + framePacing - last, framePacing);
     if (ahead > 1)
         music.Sleep(ahead - 1);
-    if (!AwaitFrameAfter(music, t, last, stallLimitMs))
+    if (!AwaitFrameAfter(music, t, last, stallLimitMs)) {
+        // The music is longer than the show: ending or standing still before the show's end
+        // means a cut-off or damaged file (or a device that stopped), not a finished show.
+        if (t < presentationEnd) {
+            const std::string detail = MusicPath() + ": the music stopped at " + std::to_string(t) +
+                                       " ms, before the end at " + std::to_string(presentationEnd) +
+                                       " ms";
+            ReportFatal("Ostrel", "The music ended early", detail.c_str());
+        }
         SendDestroy();
+    }
 }
 
 // Tests read what reached the display from standard error.
