@@ -121,4 +121,24 @@ left=$(ls -a | grep partial | tr '\n' ' ')
 fits=$(printf 'n%.0s' $(seq 196)).mp4
 "$capture" --size 64x48 --video "$fits" --until 100 2>/dev/null
 [ -s "$fits" ] || { echo "the 200-byte name was not written"; exit 1; }
+# A signal during the join's ffmpeg (one that takes long here) stops it: the exit code says
+# which, no temporary file stays, and nothing the join started outlives it.
+mkdir bin
+printf '#!/bin/sh\ncase "$*" in *concat*) sleep 31.39 ;; esac\nexec ffmpeg "$@"\n' >bin/ffmpeg
+chmod +x bin/ffmpeg
+for k in 1 2; do
+    "$capture" --size 64x48 --lossless --from 2000 --until 2100 --video "p$k.mkv" --part "$k/2" 2>/dev/null
+done
+for signal in INT:130 TERM:143 HUP:129; do
+    PATH=$PWD/bin:$PATH "$capture" --join joined.mkv p1.mkv p2.mkv 2>join.log &
+    pid=$!
+    for _ in $(seq 600); do grep -q joining join.log && break; sleep 0.1; done
+    kill -s "${signal%:*}" "$pid"
+    status=0
+    wait "$pid" || status=$?
+    [ "$status" = "${signal#*:}" ] || { echo "join stopped by SIG${signal%:*}: exit $status"; exit 1; }
+    left=$(ls -a | grep -e "partial-.*-$pid" -e joined || true)
+    [ -z "$left" ] || { echo "the join left $left"; exit 1; }
+    ! pgrep -f "sleep 31.39" >/dev/null || { echo "the join's ffmpeg outlived it"; exit 1; }
+done
 echo "refusals: all checks passed"

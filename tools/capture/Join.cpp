@@ -58,7 +58,7 @@ int Run(const std::vector<std::string>& args, std::string* output, bool withErro
     int status = 0;
     for (;;) {
         if (StopSignal() != 0)
-            kill(pid, SIGKILL);
+            kill(-pid, SIGKILL); // its group: what it started goes too
         const pid_t done = waitpid(pid, &status, 0);
         if (done == pid)
             break;

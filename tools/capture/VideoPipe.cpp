@@ -165,7 +165,7 @@ bool VideoPipe::Close(std::string& error) {
     // Stopped while ffmpeg still writes (the index of a long video): end it now.
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
         if (StopSignal() != 0)
-            kill(pid, SIGKILL);
+            kill(-pid, SIGKILL); // its group: what it started goes too
     pid = -1;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         error = "ffmpeg failed (exit status " +
@@ -177,7 +177,7 @@ bool VideoPipe::Close(std::string& error) {
 
 void VideoPipe::Abort() {
     if (pid >= 0)
-        kill(pid, SIGKILL);
+        kill(-pid, SIGKILL); // its group: what it started goes too
     std::string ignored;
     Close(ignored);
 }
