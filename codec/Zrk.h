@@ -51,7 +51,7 @@ void SerializeImageHeader(const ImageHeader& header, uint8_t* bytes);
 // 1 for 8 bits per pixel, 3 for 24, 0 for anything else.
 int ChannelCount(const ImageHeader& header);
 // The rules the format has no answer for: levels, sizes, value width, counts, memory.
-// Files with a bitsPerPixel other than 8 and 24 pass (they decode to no pixels).
+// A bitsPerPixel other than 8 and 24 is refused.
 ZrkResult CheckImageHeader(const ImageHeader& header);
 uint64_t SymbolSectionBytes(uint64_t symbolCount);
 uint64_t ValueSectionBytes(uint64_t valueCount, int valueBits);
@@ -92,7 +92,7 @@ void PackBgrx(const double* plane1, const double* plane2, const double* plane3, 
               size_t count);
 
 // Decodes; with allocate set, pixels is resized to W*H (8-bit) or 4*W*H (24-bit); other
-// bitsPerPixel: pixels untouched. Without allocate a buffer of the wrong size is refused.
+// bitsPerPixel: refused, pixels untouched. Without allocate a buffer of the wrong size is refused.
 ZrkResult DecodeImage(const char* path, ImageHeader& header, std::vector<uint8_t>& pixels,
                       bool allocate);
 // The same from a file image in memory.

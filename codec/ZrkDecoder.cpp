@@ -56,7 +56,7 @@ ZrkResult DecodeFrom(ZrkChannelDecoder decodeChannel, ZrkSource& source, ImageHe
     if (!result.Ok())
         return Failure(result.status, source.name, result.message);
     result = ReadHeaderFrom(source, header);
-    if (!result.Ok() || ChannelCount(header) == 0)
+    if (!result.Ok())
         return result;
     result = CheckImageHeader(header);
     if (!result.Ok())

@@ -90,9 +90,10 @@ uint64_t ImageFileSize(const ImageHeader& header) {
 
 ZrkResult CheckImageHeader(const ImageHeader& header) {
     int channels = ChannelCount(header);
-    if (channels == 0)
-        return {};
     auto refuse = [](const std::string& what) { return ZrkResult{ZrkStatus::Refused, what}; };
+    // Another depth would decode to nothing and show as a black picture: say so instead.
+    if (channels == 0)
+        return refuse(std::to_string(header.bitsPerPixel) + " bits per pixel, only 8 and 24 exist");
     if (header.levels > kMaxLevels)
         return refuse(std::to_string(header.levels) + " levels, at most 16 can be decoded");
     uint32_t unit = 1u << (header.levels + 1);

@@ -194,8 +194,6 @@ ZrkResult ReadStreamsFrom(ZrkSource& source, double* const* tables, size_t plane
     if (!result.Ok())
         return result;
     const int channels = ChannelCount(header);
-    if (channels == 0)
-        return {};
     result = CheckImageHeader(header);
     if (!result.Ok())
         return Failure(result.status, source.name, result.message);

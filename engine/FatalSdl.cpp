@@ -10,7 +10,9 @@
 namespace {
 
 bool QuietBoxes() {
-    return SDL_getenv("OSTREL_QUIET_BOXES") != nullptr;
+    // On with 1, like the other OSTREL_ switches; 0 or anything else shows the boxes.
+    const char* quiet = SDL_getenv("OSTREL_QUIET_BOXES");
+    return quiet && SDL_strcmp(quiet, "1") == 0;
 }
 
 // The box keeps the system's own words; the line after it on standard error says which file.

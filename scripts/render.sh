@@ -53,6 +53,14 @@ case $out in *.mkv) ext=mkv ;; *) ext=mp4 ;; esac
 dir=$(dirname -- "$out")/.$(basename -- "$out").parts-$parts
 mkdir -p -- "$dir"
 log=$dir/jobs.log
+# Parts resume only under the settings they were made with: another size or range would be
+# rendered and then refused by the join.
+stamp="capture options: $*"
+if [ -e "$dir/settings" ] && [ "$(cat -- "$dir/settings")" != "$stamp" ]; then
+    echo "render.sh: the parts in $dir were made with other settings ($(cat -- "$dir/settings")); discarding them" >&2
+    rm -f -- "$dir"/part-* "$log"
+fi
+printf '%s\n' "$stamp" >"$dir/settings"
 capture=$(realpath -- "$capture")
 
 place=()
@@ -65,16 +73,30 @@ elif $pin; then
 fi
 # A part that is there is complete (the tool writes it under a temporary name until then).
 status=0
+runner=""
+# Stopped, it says so and stops the parts (parallel ends its jobs on SIGINT); the finished
+# parts stay for the next run.
+for signal in INT:130 TERM:143 HUP:129; do
+    trap "[ -z \"\$runner\" ] || { kill -INT \$runner; wait \$runner || true; }; echo 'render.sh: interrupted (SIG${signal%:*}); finished parts are kept in $dir' >&2; exit ${signal#*:}" "${signal%:*}"
+done
 seq "$parts" | parallel --jobs "$jobs" --retries "$retries" --joblog "$log" "${place[@]}" \
     --halt never -q \
     sh -c 'f=$1; shift; test -f "$f" || exec "$@"' part "$dir/part-{}-of-$parts.$ext" \
     env LP_NUM_THREADS="$threads" "${taskset[@]}" \
-    "$capture" "$@" --video "$dir/part-{}-of-$parts.$ext" --part "{}/$parts" 2>&1 || status=$?
-if [ "$status" != 0 ]; then
-    echo "render.sh: $status part(s) failed after $retries retries (see $log); run again to render only those" >&2
+    "$capture" "$@" --video "$dir/part-{}-of-$parts.$ext" --part "{}/$parts" 2>&1 &
+runner=$!
+wait "$runner" || status=$?
+runner=""
+files=()
+missing=0
+for k in $(seq "$parts"); do
+    files+=("$dir/part-$k-of-$parts.$ext")
+    [ -f "${files[-1]}" ] || missing=$((missing + 1))
+done
+# parallel's status is a count only below 101; the parts on disk are the count.
+if [ "$status" != 0 ] || [ "$missing" != 0 ]; then
+    echo "render.sh: $missing of $parts part(s) failed after $retries retries (see $log); run again to render only those" >&2
     exit 1
 fi
-files=()
-for k in $(seq "$parts"); do files+=("$dir/part-$k-of-$parts.$ext"); done
 "$capture" --join "$out" "${files[@]}"
 rm -rf -- "$dir"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-enum class CaptureMode { Frames, Video, Stats, Flashes, Join };
+enum class CaptureMode { Frames, Video, Stats, Flashes, Join, Help, Version };
 
 struct CaptureOptions {
     CaptureMode mode = CaptureMode::Frames;
@@ -28,7 +28,12 @@ struct CaptureOptions {
     std::string dimTablePath;           // flashes mode: write the dimming table here
 };
 
-// Parses argv; false with `error` set when the line is not understood.
+// The longest file name an output may have: its temporary name adds a suffix (the run's host,
+// cut to 32 bytes, and pid) and must still fit the file system's 255 bytes.
+inline constexpr size_t maxOutputName = 200;
+
+// Parses argv; false with `error` set, one line, when the line is not understood or asks for
+// something that cannot be made, before any work.
 bool ParseCaptureOptions(int argc, const char* const* argv, CaptureOptions& options,
                          std::string& error);
 

@@ -55,6 +55,14 @@ void AwaitNextStep(SoundClock& music, const FrameSteps& steps, int32_t lead) {
         music.Sleep(wait);
 }
 
+// The music is longer than the show: ending or standing still before the show's end means a
+// cut-off or damaged file (or a device that stopped), not a finished show.
+[[noreturn]] void MusicEndedEarly(int32_t heard) {
+    const std::string detail = MusicPath() + ": the music stopped at " + std::to_string(heard) +
+                               " ms, before the end at " + std::to_string(presentationEnd) + " ms";
+    ReportFatal("Ostrel", "The music ended early", detail.c_str());
+}
+
 // Tests read what reached the display from standard error.
 void TraceSettings() {
     const char* trace = std::getenv("OSTREL_TRACE_SETTINGS");
@@ -155,10 +163,8 @@ void RunFrameLoop(SoundClock& music, double stallLimitMs) {
     StallWatch watch = WatchForStall(music.Position(), MonotonicMs());
     while (running) {
         const int32_t heard = ReadFrameClock(music);
-        if (!PositionMoves(watch, heard, MonotonicMs(), stallLimitMs)) {
-            SendDestroy();
-            break;
-        }
+        if (!PositionMoves(watch, heard, MonotonicMs(), stallLimitMs))
+            MusicEndedEarly(watch.lastPosition);
         const int32_t seen = SeenAt(heard, lead.ms);
         const int64_t drawnBefore = steps.drawn;
         const int64_t ran = RunDueSteps(steps, seen);
@@ -170,9 +176,9 @@ void RunFrameLoop(SoundClock& music, double stallLimitMs) {
             MeasureLead(lead, heard, shown);
             TraceFrame(steps.lastDrawn, ran, seen, shown);
         }
-        // Every step up to the end has run.
-        if (music.Ended())
-            SendDestroy();
+        // Every step up to the position has run; a show still running has not reached its end.
+        if (music.Ended() && running)
+            MusicEndedEarly(heard);
         if (running)
             AwaitNextStep(music, steps, lead.ms);
     }

@@ -26,42 +26,129 @@ TEST(CaptureOptions, FramesModeSortsAndDeduplicatesTimes) {
     EXPECT_EQ(o.times, (std::vector<int32_t>{1000, 3000}));
 }
 
-TEST(CaptureOptions, RejectsWhatItCannotDo) {
-    const std::vector<std::vector<const char*>> bad = {
-        {},
-        {"--size", "800", "--stats"},
-        {"--size", "0x600", "--stats"},
-        {"--times", "1000"},
-        {"--times", "10,-5", "--out", "d"},
-        {"--times", "a", "--out", "d"},
-        {"--stats", "--video", "a.mp4"},
-        {"--video", "a.mp4", "--fps", "120"},
-        {"--video"},
-        {"--frobnicate", "1"},
-        {"--stats", "--from", "5000", "--until", "100"},
-        {"--video", "a.mp4", "--supersample", "5"},
-        {"--video", "a.mp4", "--supersample", "0"},
-        {"--size", "8192x6144", "--video", "a.mp4", "--supersample", "3"},
-        {"--video", "a.mp4", "--crf", "52"},
-        {"--size", "321x240", "--video", "a.mp4"}, // 4:2:0 needs even sizes
-        {"--times", "1000", "--out", "d", "--lossless"},
-        {"--stats", "--shutter"},
-        {"--flashes", "--supersample", "2"},
-        {"--flashes", "--stats"},
-        {"--video", "a.mp4", "--part", "0/3"},
-        {"--video", "a.mp4", "--part", "4/3"},
-        {"--video", "a.mp4", "--part", "3"},
-        {"--video", "a.mp4", "--part", "1/"},
-        {"--video", "a.mp4", "--part", "/2"},
-        {"--stats", "--part", "1/2"},
-        {"--join", "out.mp4"},
-        {"--size", "64x48", "--join", "out.mp4", "p1.mp4"},
+// Each refusal, before any work, with the line that says why.
+TEST(CaptureOptions, RefusesWithTheReason) {
+    const std::string longName(197, 'n');
+    const std::string tooLong = longName + ".mp4", fits = longName.substr(1) + ".mp4";
+    struct Case {
+        std::vector<const char*> args;
+        std::string error;
     };
-    for (const auto& args : bad) {
+    const std::vector<Case> cases = {
+        {{}, "choose exactly one of --times, --video, --stats, --flashes"},
+        {{"--size", "800", "--stats"},
+         "bad size '800' (expected WxH, each 16 to 8192, e.g. 800x600)"},
+        {{"--size", "0x600", "--stats"},
+         "bad size '0x600' (expected WxH, each 16 to 8192, e.g. 800x600)"},
+        {{"--size", "8194x64", "--stats"},
+         "bad size '8194x64' (expected WxH, each 16 to 8192, e.g. 800x600)"},
+        {{"--times", "1000"}, "--times needs --out DIR"},
+        {{"--times", "10,-5", "--out", "d"}, "bad times '10,-5' (expected ms,ms,...)"},
+        {{"--times", "a", "--out", "d"}, "bad times 'a' (expected ms,ms,...)"},
+        {{"--stats", "--video", "a.mp4"},
+         "choose exactly one of --times, --video, --stats, --flashes"},
+        {{"--video", "a.mp4", "--fps", "120"}, "bad frame rate '120' (1 to 66)"},
+        {{"--video"}, "missing value after --video"},
+        {{"--frobnicate", "1"}, "unknown option --frobnicate"},
+        {{"--stats", "stray"}, "unknown option stray"},
+        {{"--stats", "--from", "5000", "--until", "100"}, "--until lies before --from"},
+        {{"--video", "a.mp4", "--supersample", "5"}, "bad supersampling '5' (1 to 4)"},
+        {{"--video", "a.mp4", "--supersample", "0"}, "bad supersampling '0' (1 to 4)"},
+        {{"--size", "8192x6144", "--video", "a.mp4", "--supersample", "3"},
+         "the supersampled size is over 16384 pixels"},
+        // ffmpeg's raw frames: (8 W + 1024) (H + 128) must stay under 2^31.
+        {{"--size", "8192x8064", "--video", "a.mkv", "--lossless", "--supersample", "2"}, ""},
+        {{"--size", "8192x8066", "--video", "a.mkv", "--lossless", "--supersample", "2"},
+         "ffmpeg cannot take a drawn picture of 16384x16132 (8192x8066 supersampled 2 times); "
+         "draw a smaller one"},
+        {{"--video", "a.mp4", "--crf", "52"},
+         "bad quality '52' (H.264 CRF, 1 to 51; for lossless use --lossless)"},
+        {{"--video", "a.mp4", "--crf", "0"},
+         "bad quality '0' (H.264 CRF, 1 to 51; for lossless use --lossless)"},
+        {{"--size", "321x240", "--video", "a.mp4"},
+         "an H.264 video needs an even width and height"},
+        {{"--times", "1000", "--out", "d", "--lossless"},
+         "--lossless, --shutter and --supersample are for --video"},
+        {{"--stats", "--shutter"}, "--lossless, --shutter and --supersample are for --video"},
+        {{"--flashes", "--supersample", "2"},
+         "--lossless, --shutter and --supersample are for --video"},
+        {{"--flashes", "--stats"}, "choose exactly one of --times, --video, --stats, --flashes"},
+        {{"--video", "a.mp4", "--part", "0/3"}, "bad part '0/3' (expected K/N, 1 <= K <= N)"},
+        {{"--video", "a.mp4", "--part", "4/3"}, "bad part '4/3' (expected K/N, 1 <= K <= N)"},
+        {{"--video", "a.mp4", "--part", "3"}, "bad part '3' (expected K/N, 1 <= K <= N)"},
+        {{"--video", "a.mp4", "--part", "1/"}, "bad part '1/' (expected K/N, 1 <= K <= N)"},
+        {{"--video", "a.mp4", "--part", "/2"}, "bad part '/2' (expected K/N, 1 <= K <= N)"},
+        {{"--stats", "--part", "1/2"}, "--part is for --video"},
+        {{"--join", "out.mp4"}, "--join needs the output and at least one part"},
+        {{"--size", "64x48", "--join", "out.mp4", "p1.mp4"}, "--join takes no other options"},
+        {{"--join", "", "p1.mp4"}, "the joined video's name is empty"},
+        {{"--join", "out.mp4", "p1.mp4", ""}, "part 2 of the join is an empty name"},
+        {{"--join", "out.webm", "p1.mp4"},
+         "the joined video's name 'out.webm' must end in .mp4 (H.264 parts) or .mkv (--lossless "
+         "parts)"},
+        // Options that would do nothing in the mode given.
+        {{"--times", "1000", "--out", "d", "--fps", "30"}, "--fps is for --video"},
+        {{"--times", "1000", "--out", "d", "--crf", "20"}, "--crf is for --video"},
+        {{"--stats", "--fps", "30"}, "--fps is for --video"},
+        {{"--flashes", "--crf", "20"}, "--crf is for --video"},
+        {{"--video", "a.mkv", "--lossless", "--crf", "20"},
+         "--crf sets H.264's quality; a --lossless video has none"},
+        {{"--video", "a.mp4", "--out", "d"}, "--out is for --times; --video names its file"},
+        {{"--stats", "--out", "d"}, "--out is for --times"},
+        // Repeated options: neither the first nor the last silently wins.
+        {{"--size", "64x48", "--size", "128x96", "--stats"}, "--size given twice"},
+        {{"--stats", "--from", "0", "--from", "10"}, "--from given twice"},
+        {{"--video", "a.mkv", "--lossless", "--lossless"}, "--lossless given twice"},
+        {{"--times", "1", "--times", "2", "--out", "d"}, "--times given twice"},
+        // Times outside the range drawn.
+        {{"--times", "1000", "--from", "2000", "--out", "d"},
+         "--times 1000 lies before --from 2000: frames before the start are not drawn"},
+        {{"--from", "2000", "--times", "1000,3000", "--out", "d"},
+         "--times 1000 lies before --from 2000: frames before the start are not drawn"},
+        {{"--times", "5000", "--until", "1000", "--out", "d"},
+         "--times 5000 lies after --until 1000"},
+        {{"--times", "1000", "--from", "1000", "--until", "1000", "--out", "d"}, ""},
+        // Names: empty, too long for the temporary name, and the container's extension.
+        {{"--video", ""}, "--video is empty"},
+        {{"--times", "1", "--out", ""}, "--out names no folder (it is empty)"},
+        {{"--video", "dir/"}, "--video 'dir/' names a folder, not a file"},
+        {{"--video", tooLong.c_str()},
+         "--video has a file name of 201 bytes; at most 200 leave room for its temporary name"},
+        {{"--video", fits.c_str()}, ""},
+        {{"--video", "a.mkv"},
+         "--video 'a.mkv' ends in .mkv, but an H.264 video is MP4: name it .mp4, or add "
+         "--lossless"},
+        {{"--video", "a.mp4", "--lossless"},
+         "--video 'a.mp4' ends in .mp4, but --lossless writes Matroska: name it .mkv"},
+        {{"--video", "a.MKV", "--lossless"}, ""},
+        {{"--video", "a"}, "--video 'a' must end in .mp4 (H.264) or .mkv (--lossless)"},
+        {{"--video", "a.mp4.tmp"},
+         "--video 'a.mp4.tmp' must end in .mp4 (H.264) or .mkv (--lossless)"},
+    };
+    for (const Case& c : cases) {
         CaptureOptions o;
         std::string error;
-        EXPECT_FALSE(Parse(args, o, error)) << (args.empty() ? "(none)" : args[0]);
-        EXPECT_FALSE(error.empty());
+        const bool parsed = Parse(c.args, o, error);
+        const std::string line = c.args.empty() ? "(none)" : c.args[0];
+        EXPECT_EQ(parsed, c.error.empty()) << line;
+        EXPECT_EQ(error, c.error) << line;
+    }
+}
+
+TEST(CaptureOptions, HelpAndVersionWhateverElseIsGiven) {
+    struct Case {
+        std::vector<const char*> args;
+        CaptureMode mode;
+    };
+    for (const Case& c : std::vector<Case>{{{"--help"}, CaptureMode::Help},
+                                           {{"-h"}, CaptureMode::Help},
+                                           {{"--version"}, CaptureMode::Version},
+                                           {{"--video", "a.mkv", "-h"}, CaptureMode::Help},
+                                           {{"--crf", "0", "--version"}, CaptureMode::Version}}) {
+        CaptureOptions o;
+        std::string error;
+        EXPECT_TRUE(Parse(c.args, o, error)) << error;
+        EXPECT_EQ(o.mode, c.mode) << c.args.back();
     }
 }
 
@@ -114,7 +201,7 @@ TEST(CaptureOptions, RangesWithNothingToDraw) {
         {{"--flashes", "--from", "999999"}, false},
         {{"--times", "306105", "--out", "d"}, true},
         {{"--times", "1000,306106", "--out", "d"}, false},
-        {{"--from", "306106", "--times", "1000", "--out", "d"}, false},
+        {{"--from", "306106", "--times", "306110", "--out", "d"}, false},
         {{"--video", "v.mp4", "--from", "306105"}, true},
         {{"--video", "v.mp4", "--from", "999999"}, false},
         {{"--video", "v.mp4", "--fps", "25", "--from", "306080"}, true},  // shows step 306075
@@ -138,13 +225,15 @@ TEST(CaptureOptions, VideoQualitySettings) {
     EXPECT_FALSE(o.lossless);
     CaptureOptions s;
     ASSERT_TRUE(Parse({"--size", "2880x2160", "--video", "v.mkv", "--lossless", "--supersample",
-                       "2", "--shutter", "--crf", "0"},
+                       "2", "--shutter"},
                       s, error))
         << error;
     EXPECT_TRUE(s.lossless);
     EXPECT_TRUE(s.shutter);
     EXPECT_EQ(s.supersample, 2);
-    EXPECT_EQ(s.crf, 0);
+    CaptureOptions q;
+    ASSERT_TRUE(Parse({"--video", "v.mp4", "--crf", "1"}, q, error)) << error;
+    EXPECT_EQ(q.crf, 1);
 }
 
 TEST(CaptureOptions, PartsAndJoin) {

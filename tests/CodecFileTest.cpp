@@ -248,16 +248,21 @@ TEST(CodecFile, LargeImageInAShortFileFailsBeforeAllocating) {
     EXPECT_EQ(decoded.pixels, (std::vector<uint8_t>{7, 7, 7}));
 }
 
-TEST(CodecFile, OtherBitsPerPixelGiveNoPixelsAndNoError) {
-    std::vector<uint8_t> bytes = TinyGrayFile();
-    bytes[7] = 16;
-    bytes[8] = 200; // nothing but the header is looked at
-    bytes.resize(kImageHeaderSize);
-    Decoded decoded = DecodeFileBytes(bytes, "sixteen.zrk");
-    EXPECT_TRUE(decoded.result.Ok());
-    EXPECT_EQ(decoded.header.bitsPerPixel, 16);
-    EXPECT_EQ(decoded.header.levels, 200);
-    EXPECT_EQ(decoded.pixels, (std::vector<uint8_t>{7, 7, 7}));
+// Another depth used to pass and leave a black texture: it is refused, naming the file.
+TEST(CodecFile, OtherBitsPerPixelAreRefusedWithTheName) {
+    for (const uint8_t depth : {0, 16, 32}) {
+        std::vector<uint8_t> bytes = TinyGrayFile();
+        bytes[7] = depth;
+        Decoded decoded = DecodeFileBytes(bytes, "depth.zrk");
+        EXPECT_EQ(decoded.result.status, ZrkStatus::Refused) << int(depth);
+        EXPECT_NE(decoded.result.message.find("depth.zrk"), std::string::npos)
+            << decoded.result.message;
+        EXPECT_NE(decoded.result.message.find(std::to_string(depth) +
+                                              " bits per pixel, only 8 and 24 exist"),
+                  std::string::npos)
+            << decoded.result.message;
+        EXPECT_EQ(decoded.pixels, (std::vector<uint8_t>{7, 7, 7}));
+    }
 }
 
 TEST(CodecFile, CallerBufferMustBeLargeEnough) {

@@ -78,12 +78,14 @@ TEST_F(FrameLoopTest, EscapeEndsTheLoopAfterTheStepThatTookIt) {
     EXPECT_FALSE(running);
 }
 
-TEST_F(FrameLoopTest, ClockThatStopsEndsThePresentation) {
+// Music that stops before the show's end (a cut-off MP3) is a failure naming the file, not a
+// clean end.
+TEST_F(FrameLoopTest, ClockThatStopsEarlyIsReportedWithTheFile) {
     clock.now = 1000;
     clock.stopAt = 1100;
-    RunFrameLoop(clock);
-    EXPECT_FALSE(running);
-    EXPECT_LE(log.done.back(), 1100);
+    EXPECT_EXIT(RunFrameLoop(clock), testing::ExitedWithCode(1),
+                "The music ended early\n[^\n]*velmorath.mp3: the music stopped at 1[01][0-9][0-9] "
+                "ms, before the end at 306100 ms");
 }
 
 TEST_F(FrameLoopTest, SleepsUntilTheNextStepInsteadOfPolling) {
@@ -197,13 +199,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace {
 
+// A position that stands still before the show's end ends it too, reported as early.
 TEST_F(FrameLoopTest, PositionThatStallsWithoutEndingStillEndsThePresentation) {
     clock.now = 2000;
     clock.stopAt = 2030;
     clock.reportsEnd = false;
-    RunFrameLoop(clock, 20);
-    EXPECT_FALSE(running);
-    EXPECT_LE(log.done.back(), 2030);
+    EXPECT_EXIT(RunFrameLoop(clock, 20), testing::ExitedWithCode(1),
+                "velmorath.mp3: the music stopped at 20[0-3][0-9] ms, before the end at 306100 ms");
 }
 
 // Escape, a quit request and the close box end the presentation; nothing else may queue.

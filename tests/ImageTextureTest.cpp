@@ -108,18 +108,6 @@ TEST(ImageTexture, Load8BitWidensGreyToBlueGreenRed) {
     }
 }
 
-TEST(ImageTexture, FileWithoutPixelsUploadsAClearedBuffer) {
-    ScratchDir dir;
-    const std::string path = (dir.path / "other.zrk").string();
-    WriteRawZrk(path, Header(8, 4, 16, 0), 0);
-    for (bool mipmapped : {false, true}) {
-        GlRecorder rec;
-        ImageTexture* texture = ImageTexture::Load(path.c_str(), 3, mipmapped);
-        ExpectLoadCalls(rec, 8, 4, mipmapped, std::vector<uint8_t>(8 * 4 * 4, 0));
-        texture->Release();
-    }
-}
-
 TEST(ImageTexture, TwoLoadsGiveTwoNamesAndReleaseDeletesItsOwn) {
     ScratchDir dir;
     const std::string path = (dir.path / "twice.zrk").string();
@@ -178,6 +166,9 @@ TEST(ImageTextureDeathTest, UnusableFileIsFatal) {
         {"height0.zrk", Header(8, 0, 24, 0), ""},
         {"levels.zrk", Header(8, 8, 24, 17), "[^\n]*/levels.zrk: [^\n]*levels[^\n]*\n"},
         {"odd.zrk", Header(12, 8, 8, 2), "[^\n]*/odd.zrk: size 12 x 8 [^\n]*\n"},
+        // Another depth once loaded as a black texture.
+        {"depth16.zrk", Header(8, 4, 16, 0),
+         "[^\n]*/depth16.zrk: 16 bits per pixel, only 8 and 24 exist\n"},
     };
     ScratchDir dir;
     for (const Case& c : cases) {

@@ -168,12 +168,12 @@ printf 'half a video' >"${last#file:}"
 exit 1
 FAKE
 chmod +x "$faults/bin/ffmpeg"
-# Until the process catches SIGINT and SIGTERM (bits 2 and 15 of SigCgt): a signal sent before
+# Until the process catches SIGHUP, SIGINT and SIGTERM (bits 1, 2 and 15 of SigCgt): a signal sent before
 # that is the shell's business, not the tool's.
 wait_for_handlers() {
     for _ in $(seq 600); do
         mask=$(sed -n 's/^SigCgt:\t*//p' "/proc/$1/status" 2>/dev/null)
-        [ -n "$mask" ] && [ $((0x$mask & 0x4002)) = $((0x4002)) ] && return 0
+        [ -n "$mask" ] && [ $((0x$mask & 0x4003)) = $((0x4003)) ] && return 0
         sleep 0.05
     done
     echo "the tool never caught the stop signals"; return 1
@@ -208,6 +208,7 @@ while IFS='|' read -r name code signal pattern args; do
     [ "$(sum_inputs)" = "$inputs_before" ] || problem="$problem; an input changed"
     left=$(find . -name '*partial*' | head -1)
     [ -z "$left" ] || problem="$problem; $left left behind"
+    ! pgrep -f -- "keep\.mp4\.partial-.*-$pid\$" >/dev/null || problem="$problem; its ffmpeg still runs"
     [ ! -e new ] || problem="$problem; new/ was created"
     if [ -n "$problem" ]; then
         cat case.log
@@ -215,21 +216,24 @@ while IFS='|' read -r name code signal pattern args; do
         exit 1
     fi
 done <<'CASES'
-output is an input|1|-||--video data/velmorath.mp3 --until 1000
-the same, spelled otherwise|1|-||--video ./data/../data/velmorath.mp3 --until 1000
+output is an input (not a video's name)|2|-||--video data/velmorath.mp3 --until 1000
+the same, spelled otherwise|2|-||--video ./data/../data/velmorath.mp3 --until 1000
 the same, through a link|1|-||--video tune.mp4 --until 1000
-the program itself|1|-||--video "$capture" --until 1000
+the program itself|2|-||--video "$capture" --until 1000
 empty range, video|1|-||--video keep.mp4 --from 999999
 empty range, frames|1|-||--times 999999 --out new
-empty range, frames from|1|-||--from 400000 --times 1000 --out new
+empty range, frames from|1|-||--from 400000 --times 400001 --out new
 empty range, stats|1|-||--stats --from 999999
 empty range, flashes|1|-||--flashes --from 999999
 SIGINT at start-up|130|INT||--video keep.mp4 --until 60000
 SIGTERM at start-up|143|TERM||--video keep.mp4 --until 60000
 SIGINT mid-run|130|INT|%|--video keep.mp4 --until 60000
 SIGTERM mid-run|143|TERM|%|--video keep.mp4 --until 60000
+SIGHUP mid-run|129|HUP|%|--video keep.mp4 --until 60000
+SIGHUP at start-up|129|HUP||--video keep.mp4 --until 60000
 SIGINT between frames|130|INT|frame-1000.png|--from 0 --times 1000,300000 --out frames
 SIGTERM at start-up, frames|143|TERM||--from 0 --times 1000,300000 --out frames
+SIGHUP between frames|129|HUP|frame-1000.png|--from 0 --times 1000,300000 --out frames
 ffmpeg fails|1|-||--video keep.mp4 --until 5000
 CASES
 # A path that begins with '-' is a name, for the video and for the frames' folder.

@@ -100,6 +100,26 @@ bash "$render" --parts 5 --jobs 2 --retries 2 --capture "$work/flaky" \
 same "render.sh" "$work/rendered.mkv" "$work/lossless-single.mkv"
 [ -z "$(find "$work" -name '.rendered.mkv.parts*')" ] || { echo "render.sh left its parts"; exit 1; }
 
+# Stopped by SIGTERM (a background job ignores SIGINT) once a part is done, render.sh says so;
+# run again with another size, it discards the kept parts (made otherwise) and says so, and the
+# video has the new size.
+bash "$render" --parts 4 --jobs 1 --capture "$capture" "$work/stopped.mkv" --size 64x48 \
+    --lossless --from 2000 --until 4000 >/dev/null 2>"$work/stopped.log" &
+runner=$!
+for _ in $(seq 600); do [ ! -e "$work/.stopped.mkv.parts-4/part-1-of-4.mkv" ] || break; sleep 0.1; done
+kill -TERM "$runner"
+status=0
+wait "$runner" || status=$?
+[ "$status" = 143 ] && grep -q "render.sh: interrupted (SIGTERM)" "$work/stopped.log" ||
+    { cat "$work/stopped.log"; echo "render.sh stopped: exit $status"; exit 1; }
+bash "$render" --parts 4 --jobs 2 --capture "$capture" "$work/stopped.mkv" --size 80x60 \
+    --lossless --from 2000 --until 4000 >/dev/null 2>"$work/rerun.log" ||
+    { cat "$work/rerun.log"; echo "render.sh did not resume with other settings"; exit 1; }
+grep -q "made with other settings.*discarding them" "$work/rerun.log" ||
+    { cat "$work/rerun.log"; echo "render.sh did not say it discarded the parts"; exit 1; }
+[ "$(ffprobe -v error -show_entries stream=width -of csv=p=0 "$work/stopped.mkv" | head -1)" = 80 ] ||
+    { echo "render.sh joined parts of another size"; exit 1; }
+
 # Refusals: each leaves the earlier output as it was, and no temporary file.
 p=$work/lossless
 head -c 20000 /dev/urandom >"$work/keep"

@@ -190,15 +190,21 @@ int Fail(const std::string& message) {
 // Refuses outputs that would overwrite an input, before any work.
 std::string CheckOutputs(const CaptureOptions& options) {
     const std::vector<std::string> inputs = ProgramInputs();
-    if (options.mode == CaptureMode::Video)
-        return OutputProblem(options.videoPath, inputs, false);
+    if (options.mode == CaptureMode::Video) {
+        std::string problem = OutputProblem(options.videoPath, inputs, false);
+        if (problem.empty() && !CanWriteBeside(options.videoPath, problem))
+            return problem;
+        if (problem.empty())
+            RemoveStaleTemporaries(options.videoPath);
+        return problem.empty() ? problem : "refusing to write " + problem;
+    }
     if (options.mode != CaptureMode::Frames)
         return {};
     for (int32_t t : options.times) {
         const std::string problem =
             OutputProblem(options.outDir + "/frame-" + std::to_string(t) + ".png", inputs, true);
         if (!problem.empty())
-            return problem;
+            return "refusing to write " + problem;
     }
     return {};
 }
@@ -312,8 +318,16 @@ int main(int argc, char** argv) {
     CaptureOptions options;
     std::string error;
     if (!ParseCaptureOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "ostrel-capture: %s\n%s", error.c_str(), CaptureUsage());
+        std::fprintf(stderr, "ostrel-capture: %s (--help for the usage)\n", error.c_str());
         return 2;
+    }
+    if (options.mode == CaptureMode::Help) {
+        std::fputs(CaptureUsage(), stdout);
+        return 0;
+    }
+    if (options.mode == CaptureMode::Version) {
+        std::printf("ostrel-capture %s\n", OSTREL_VERSION);
+        return 0;
     }
     if (!std::filesystem::exists(DataPath("velmorath.mp3")))
         return Fail("no data/ here: run it in the folder that holds data/ (the build folder)");
@@ -330,12 +344,16 @@ int main(int argc, char** argv) {
         return Fail(error);
     error = CheckOutputs(options);
     if (!error.empty())
-        return Fail("refusing to write " + error);
+        return Fail(error);
     if (options.mode == CaptureMode::Frames) {
         std::error_code ec;
         std::filesystem::create_directories(options.outDir, ec);
         if (ec)
             return Fail("cannot create " + options.outDir + ": " + ec.message());
+        const std::string first = options.outDir + "/frame.png";
+        if (!CanWriteBeside(first, error))
+            return Fail(error);
+        RemoveStaleTemporaries(first);
     }
     std::signal(SIGPIPE, SIG_IGN);
     SDL_setenv("SDL_VIDEODRIVER", "offscreen", 0);

@@ -6,14 +6,17 @@
 #include "shell/CaptureOptions.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cinttypes>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,17 +31,24 @@ struct Part {
     int64_t first = 0, last = -1;
 };
 
-// Runs a program (no shell, its own process group) and collects its standard output; a stop
-// signal ends it. Returns its exit status, or -1.
-int Run(const std::vector<std::string>& args, std::string* output) {
+// Runs a program (no shell, its own process group) and collects its standard output (and its
+// errors, withErrors); a stop signal ends it within a poll's interval. Returns its exit status,
+// or -1.
+int Run(const std::vector<std::string>& args, std::string* output, bool withErrors = false) {
     pid_t pid = -1;
     int fd = -1;
-    if (SpawnPiped(args, STDOUT_FILENO, pid, fd) != 0)
+    if (SpawnPiped(args, STDOUT_FILENO, pid, fd, withErrors) != 0)
         return -1;
-    char buffer[4096];
-    for (;;) {
+    char buffer[65536];
+    while (StopSignal() == 0) {
+        pollfd ready = {fd, POLLIN, 0};
+        const int events = poll(&ready, 1, 100);
+        if (events < 0 && errno != EINTR)
+            break;
+        if (events <= 0)
+            continue;
         const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR && StopSignal() == 0)
+        if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
             break;
@@ -48,16 +58,115 @@ int Run(const std::vector<std::string>& args, std::string* output) {
     close(fd);
     int status = 0;
     for (;;) {
-        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (StopSignal() != 0)
+            kill(-pid, SIGKILL); // its group: what it started goes too
+        const pid_t done = waitpid(pid, &status, 0);
         if (done == pid)
             break;
         if (done < 0 && errno != EINTR)
             return -1;
-        if (StopSignal() != 0)
-            kill(pid, SIGKILL);
-        usleep(20000);
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// What a file decodes to, every frame of it. A damaged packet stops ffmpeg (-xerror), but some
+// damage is only reported (FFV1's slice checksums), so any message at all is damage.
+struct Decoded {
+    int status = -1;
+    std::string complaint; // ffmpeg's first message
+    int64_t videoFrames = 0;
+    int64_t audioTicks = 0; // in the audio stream's time base
+    int64_t audioBase = 0;  // ticks a second
+};
+
+Decoded Decode(const std::string& path, bool sound) {
+    std::vector<std::string> args = {"ffmpeg",  "-nostdin", "-hide_banner", "-v",   "error",
+                                     "-xerror", "-i",       "file:" + path, "-map", "0:v:0"};
+    if (sound)
+        args.insert(args.end(), {"-map", "0:a:0"});
+    // Each checksum line written whole, so ffmpeg's messages on the same pipe fall between them.
+    args.insert(args.end(), {"-flush_packets", "1", "-f", "framecrc", "-"});
+    std::string out;
+    Decoded decoded;
+    decoded.status = Run(args, &out, true);
+    size_t at = 0;
+    while (at < out.size()) {
+        size_t end = out.find('\n', at);
+        if (end == std::string::npos)
+            end = out.size();
+        const std::string line = out.substr(at, end - at);
+        at = end + 1;
+        if (line.empty())
+            continue;
+        long long stream = 0, dts = 0, pts = 0, duration = 0, base = 0;
+        if (std::sscanf(line.c_str(), "#tb 1: 1/%lld", &base) == 1)
+            decoded.audioBase = base;
+        else if (line[0] != '#' && std::isdigit(static_cast<unsigned char>(line[0])) &&
+                 std::sscanf(line.c_str(), "%lld, %lld, %lld, %lld", &stream, &dts, &pts,
+                             &duration) == 4)
+            (stream == 0 ? decoded.videoFrames : decoded.audioTicks) += stream == 0 ? 1 : duration;
+        else if (line[0] != '#' && decoded.complaint.empty())
+            decoded.complaint = line;
+    }
+    return decoded;
+}
+
+// Whether every frame of the part decodes, and there are as many as its place says.
+bool PartDecodes(const Part& part, std::string& error) {
+    const Decoded decoded = Decode(part.path, false);
+    if (StopSignal() != 0)
+        return false;
+    const int64_t expected = part.end - part.begin + 1;
+    if (decoded.status != 0 || decoded.videoFrames != expected || !decoded.complaint.empty()) {
+        error = part.path + " is damaged (" + std::to_string(decoded.videoFrames) + " of its " +
+                std::to_string(expected) + " frames decode" +
+                (decoded.complaint.empty() ? "" : "; ffmpeg: " + decoded.complaint) +
+                "); render it again";
+        return false;
+    }
+    return true;
+}
+
+// Whether the joined file holds every part's frames and the range's sound; `error` names the
+// part where it falls short.
+bool JoinedWhole(const std::string& path, const std::vector<Part>& parts, std::string& error) {
+    const Decoded decoded = Decode(path, true);
+    if (StopSignal() != 0)
+        return false;
+    int64_t expected = 0;
+    for (const Part& part : parts)
+        expected += part.end - part.begin + 1;
+    if (decoded.status != 0 || decoded.videoFrames != expected || !decoded.complaint.empty()) {
+        int64_t before = 0;
+        const Part* short_ = &parts.back();
+        for (const Part& part : parts) {
+            if (decoded.videoFrames < before + part.end - part.begin + 1) {
+                short_ = &part;
+                break;
+            }
+            before += part.end - part.begin + 1;
+        }
+        error = "the joined video decodes to " + std::to_string(decoded.videoFrames) + " of " +
+                std::to_string(expected) + " frames, short in " + short_->path +
+                (decoded.complaint.empty() ? "" : " (ffmpeg: " + decoded.complaint + ")") +
+                "; nothing was written";
+        return false;
+    }
+    // The sound lasts as long as the frames, to within one audio frame (AAC's 1024 samples).
+    const Part& one = parts.front();
+    const double seconds = static_cast<double>(expected) / one.fps;
+    const double heard =
+        decoded.audioBase > 0 ? static_cast<double>(decoded.audioTicks) / decoded.audioBase : 0;
+    if (heard < seconds - 1024.0 / 44100 || heard > seconds + 1024.0 / 44100) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "the joined video's sound lasts %.3f s, its %" PRId64
+                      " frames %.3f s; nothing was written",
+                      heard, expected, seconds);
+        error = text;
+        return false;
+    }
+    return true;
 }
 
 // The value of `key` in ffprobe's KEY=VALUE lines, tags case-insensitively (Matroska's are
@@ -126,7 +235,7 @@ bool ReadPart(const std::string& path, Part& part, std::string& error) {
                 " frames: it is incomplete (cut off or damaged); render it again";
         return false;
     }
-    return true;
+    return PartDecodes(part, error);
 }
 
 // Every part made with one set of settings, each of 1..N once, covering the range in order.
@@ -252,12 +361,21 @@ bool JoinParts(const std::string& out, const std::vector<std::string>& paths,
         error = "refusing to write " + error;
         return false;
     }
+    RemoveStaleTemporaries(out);
+    if (!CanWriteBeside(out, error))
+        return false;
     std::vector<Part> parts(paths.size());
     for (size_t i = 0; i < paths.size(); ++i)
         if (!ReadPart(paths[i], parts[i], error))
             return false;
     if (!CheckParts(parts, error))
         return false;
+    const std::string extension = parts[0].lossless ? ".mkv" : ".mp4";
+    if (out.size() < 4 || strcasecmp(out.c_str() + out.size() - 4, extension.c_str()) != 0) {
+        error = "the parts are " + std::string(parts[0].lossless ? "Matroska" : "MP4") +
+                ": name the joined video " + extension + ", not " + out;
+        return false;
+    }
 
     const std::string temporary = TemporaryBeside(out);
     // The soundtrack from the first frame's exact time, as one run of the range muxes it.
@@ -273,6 +391,11 @@ bool JoinParts(const std::string& out, const std::vector<std::string>& paths,
                  out.c_str(), temporary.c_str());
     if (!MuxPieces(pieces, one.fps, temporary, {audioPath, start, length}, one.lossless, {},
                    error)) {
+        std::remove(temporary.c_str());
+        return false;
+    }
+    // ffmpeg stops at a packet it cannot read and still exits 0: count what was written.
+    if (!JoinedWhole(temporary, parts, error)) {
         std::remove(temporary.c_str());
         return false;
     }

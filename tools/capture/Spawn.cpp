@@ -7,7 +7,8 @@
 
 extern char** environ;
 
-int SpawnPiped(const std::vector<std::string>& args, int childFd, pid_t& pid, int& parentFd) {
+int SpawnPiped(const std::vector<std::string>& args, int childFd, pid_t& pid, int& parentFd,
+               bool withErrors) {
     int fds[2];
     if (pipe(fds) != 0)
         return errno;
@@ -22,6 +23,8 @@ int SpawnPiped(const std::vector<std::string>& args, int childFd, pid_t& pid, in
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, childEnd, childFd);
+    if (withErrors)
+        posix_spawn_file_actions_adddup2(&actions, childEnd, STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, parentEnd);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
@@ -29,6 +32,7 @@ int SpawnPiped(const std::vector<std::string>& args, int childFd, pid_t& pid, in
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGINT);
     sigaddset(&defaults, SIGTERM);
+    sigaddset(&defaults, SIGHUP);
     sigaddset(&defaults, SIGPIPE);
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attr, &defaults);

@@ -6,7 +6,9 @@
 #include <vector>
 
 // Starts args[0], found on PATH, in a process group of its own (a Ctrl-C reaches this program,
-// which ends the child itself), with SIGINT, SIGTERM and SIGPIPE at their defaults and nothing
-// blocked. The child's descriptor childFd (standard input or output) is one end of a new pipe;
-// parentFd receives the other. Returns 0, or the errno that stopped it.
-int SpawnPiped(const std::vector<std::string>& args, int childFd, pid_t& pid, int& parentFd);
+// which ends the child itself), with SIGINT, SIGTERM, SIGHUP and SIGPIPE at their defaults and
+// nothing blocked. The child's descriptor childFd (standard input or output) is one end of a new
+// pipe; parentFd receives the other; withErrors sends the child's standard error there too. Returns
+// 0, or the errno that stopped it.
+int SpawnPiped(const std::vector<std::string>& args, int childFd, pid_t& pid, int& parentFd,
+               bool withErrors = false);

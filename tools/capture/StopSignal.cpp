@@ -1,6 +1,7 @@
 #include "capture/StopSignal.h"
 
 #include <csignal>
+#include <initializer_list>
 
 namespace {
 
@@ -15,17 +16,19 @@ void Stop(int signal) {
 void CatchStopSignals() {
     struct sigaction action = {};
     action.sa_handler = Stop;
-    action.sa_flags = SA_RESTART;
+    // No SA_RESTART: a blocking read or write returns EINTR, so the caller sees the stop now
+    // rather than when the child next writes.
+    action.sa_flags = 0;
     sigemptyset(&action.sa_mask);
-    // Set even where the caller ignored them: a script's background job starts with SIGINT
-    // ignored, and kill -INT must still stop it cleanly.
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    // An inherited mask could hold them back for the whole run.
     sigset_t stops;
     sigemptyset(&stops);
-    sigaddset(&stops, SIGINT);
-    sigaddset(&stops, SIGTERM);
+    // Set even where the caller ignored them: a script's background job starts with SIGINT
+    // ignored, and kill -INT must still stop it cleanly. SIGHUP: the terminal closed.
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaction(signal, &action, nullptr);
+        sigaddset(&stops, signal);
+    }
+    // An inherited mask could hold them back for the whole run.
     sigprocmask(SIG_UNBLOCK, &stops, nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include "capture/Spawn.h"
 #include "shell/CaptureOptions.h"
+#include "capture/StopSignal.h"
 
 #include <cerrno>
 #include <csignal>
@@ -124,10 +125,18 @@ bool VideoPipe::Open(const std::vector<std::string>& args, std::string& error) {
 bool VideoPipe::Write(const uint8_t* rgb, size_t bytes, std::string& error) {
     while (bytes > 0) {
         const ssize_t written = write(fd, rgb, bytes);
-        if (written < 0 && errno == EINTR)
+        if (written < 0 && errno == EINTR && StopSignal() == 0)
             continue;
+        if (written < 0 && errno == EINTR) {
+            error = "stopped by a signal";
+            return false;
+        }
         if (written <= 0) {
-            error = "ffmpeg stopped reading frames";
+            // Its own message (a full disk, a folder made read-only) is the cause; say so last.
+            std::string status;
+            Close(status);
+            error = "ffmpeg stopped reading frames" +
+                    (status.empty() ? std::string() : ": " + status + "; the cause is above");
             return false;
         }
         rgb += written;
@@ -143,8 +152,10 @@ bool VideoPipe::Close(std::string& error) {
     if (pid < 0)
         return true;
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    // Stopped while ffmpeg still writes (the index of a long video): end it now.
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
+        if (StopSignal() != 0)
+            kill(-pid, SIGKILL); // its group: what it started goes too
     pid = -1;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         error = "ffmpeg failed (exit status " +
@@ -156,7 +167,7 @@ bool VideoPipe::Close(std::string& error) {
 
 void VideoPipe::Abort() {
     if (pid >= 0)
-        kill(pid, SIGKILL);
+        kill(-pid, SIGKILL); // its group: what it started goes too
     std::string ignored;
     Close(ignored);
 }
