@@ -86,8 +86,8 @@ echo "package: $linux.tar.gz"
 if [ -f scripts/build-windows.sh ]; then
     bash scripts/build-windows.sh
     windows=ostrel-$version-windows-x64
-    sdl_licence=$(find build-win/deps -path '*[sS][dD][lL]2*' -name LICENSE.txt | sort | head -1)
-    mpg123_licence=$(find build-win/deps -path '*mpg123*' -name COPYING | sort | head -1)
+    sdl_licence=$(find build-win/deps/ -path '*[sS][dD][lL]2*' -name LICENSE.txt | sort | head -1)
+    mpg123_licence=$(find build-win/deps/ -path '*mpg123*' -name COPYING | sort | head -1)
     if [ -z "$sdl_licence" ] || [ -z "$mpg123_licence" ]; then
         echo "package: no licence text of SDL2 or mpg123 under build-win/deps" >&2
         exit 1

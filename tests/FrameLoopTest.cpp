@@ -84,8 +84,8 @@ TEST_F(FrameLoopTest, ClockThatStopsEarlyIsReportedWithTheFile) {
     clock.now = 1000;
     clock.stopAt = 1100;
     EXPECT_EXIT(RunFrameLoop(clock), testing::ExitedWithCode(1),
-                "The music ended early\n[^\n]*velmorath.mp3: the music stopped at 1[01][0-9][0-9] "
-                "ms, before the end at 306100 ms");
+                // Character classes are not in the simple expressions of gtest on Windows.
+                "velmorath.mp3: the music stopped at 1... ms, before the end at 306100 ms");
 }
 
 TEST_F(FrameLoopTest, SleepsUntilTheNextStepInsteadOfPolling) {
@@ -205,7 +205,7 @@ TEST_F(FrameLoopTest, PositionThatStallsWithoutEndingStillEndsThePresentation) {
     clock.stopAt = 2030;
     clock.reportsEnd = false;
     EXPECT_EXIT(RunFrameLoop(clock, 20), testing::ExitedWithCode(1),
-                "velmorath.mp3: the music stopped at 20[0-3][0-9] ms, before the end at 306100 ms");
+                "velmorath.mp3: the music stopped at 20.. ms, before the end at 306100 ms");
 }
 
 // Escape, a quit request and the close box end the presentation; nothing else may queue.

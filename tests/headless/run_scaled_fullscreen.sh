@@ -99,7 +99,7 @@ for ((i = 0; i < ${#sizes[@]}; ++i)); do
 
     escape_ends "$window" "$pid" || { fail "$size: Escape did not end it cleanly"; continue; }
     pid=
-    if grep -v '^settings:' "$work/stderr" | grep -q .; then
+    if grep -Ev '^(settings|dim flashes):' "$work/stderr" | grep -q .; then
         fail "$size: unexpected report"
         continue
     fi

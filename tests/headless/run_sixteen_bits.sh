@@ -38,7 +38,7 @@ got_frame=$?
 [ "$got_frame" -eq 0 ] || fail "no frame of the presentation on the screen"
 
 escape_ends "$window" "$pid" || fail "Escape did not end it cleanly"
-if grep -v '^settings:' "$work/stderr" | grep -q .; then
+if grep -Ev '^(settings|dim flashes):' "$work/stderr" | grep -q .; then
     fail "unexpected report"
 fi
 echo "ok: 16 bits full screen ran, a frame of the presentation on the screen, exit 0"

@@ -27,9 +27,10 @@ fail() {
 }
 [ "$code" -eq 0 ] || fail "expected exit code 0 at the end, got $code"
 
-# The trace: one "µs t" line per frame. Anything else is a report.
+# The trace: one "µs t" line per position read, one "frame drawn=..." line per frame drawn.
+# Anything else is a report.
 trace_line='^[0-9]+ -?[0-9]+$'
-grep -Ev "$trace_line" "$work/stderr" >"$work/reports"
+grep -Ev "$trace_line|^frame drawn=" "$work/stderr" >"$work/reports"
 [ -s "$work/reports" ] && fail "written to standard error: $(head -c 2000 "$work/reports")"
 grep -E "$trace_line" "$work/stderr" | cut -d' ' -f2 >"$work/times"
 frames=$(wc -l <"$work/times")

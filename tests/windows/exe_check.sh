@@ -53,7 +53,7 @@ actual=$(sed -n 's/^  CONTROL \("[^"]*"\), \([0-9]*\), "[A-Z]*", 0x[0-9a-f]*, \(
 $actual
 expected:
 $expected"
-[ "$(grep -c '^  CONTROL' <<<"$dialog")" -eq 9 ] || fail "dialog 108 does not hold 9 controls"
+[ "$(grep -c '^  CONTROL' <<<"$dialog")" -eq 10 ] || fail "dialog 108 does not hold 10 controls"
 
 group=$(sed -n '/^1 14 \/\* RT_GROUP_ICON/,/^END/p' <<<"$resources")
 grep -q 'Has 1 elements' <<<"$group" || fail "icon group 1 does not hold one image"

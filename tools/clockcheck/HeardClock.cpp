@@ -414,10 +414,14 @@ int main(int argc, char** argv) {
     if (table)
         std::fprintf(table, "us,t,heard_ms,difference_ms\n");
     std::vector<double> differences;
-    size_t inside = 0; // traced frames while the recording ran
+    // Traced frames from the first music heard to the last, dropouts between them included; a
+    // stream moved onto the recorded sink late is heard only from then on.
+    size_t inside = 0;
+    const double heardFrom = stretches.empty() ? 0 : double(stretches.front().from);
+    const double heardTo = stretches.empty() ? 0 : double(stretches.back().to);
     for (const TraceLine& line : trace) {
         const double n = clock.FrameAt(double(line.us));
-        if (n < 0 || n >= double(s.recording.size()))
+        if (n < heardFrom || n >= heardTo || n >= double(s.recording.size()))
             continue;
         ++inside;
         double frame = 0;
@@ -433,8 +437,8 @@ int main(int argc, char** argv) {
         std::fclose(table);
     // Nearly every frame drawn while the recording ran is compared, those of a dropout too.
     const double framesCompared = inside ? double(differences.size()) / double(inside) : 0;
-    std::printf("frames compared: %zu of %zu traced during the recording\n", differences.size(),
-                inside);
+    std::printf("frames compared: %zu of %zu traced while the music was heard\n",
+                differences.size(), inside);
     if (framesCompared < minimumFramesCompared)
         Fail("only " + std::to_string(int(framesCompared * 100)) +
              "% of the traced frames could be compared with what was heard");
