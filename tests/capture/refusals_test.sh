@@ -124,7 +124,10 @@ fits=$(printf 'n%.0s' $(seq 196)).mp4
 # A signal during the join's ffmpeg (one that takes long here) stops it: the exit code says
 # which, no temporary file stays, and nothing the join started outlives it.
 mkdir bin
-printf '#!/bin/sh\ncase "$*" in *concat*) sleep 31.39 ;; esac\nexec ffmpeg "$@"\n' >bin/ffmpeg
+# The real ffmpeg by its path: by name the stand-in would find itself first and run itself
+# for ever.
+real_ffmpeg=$(command -v ffmpeg)
+printf '#!/bin/sh\ncase "$*" in *concat*) sleep 31.39 ;; esac\nexec %s "$@"\n' "$real_ffmpeg" >bin/ffmpeg
 chmod +x bin/ffmpeg
 for k in 1 2; do
     "$capture" --size 64x48 --lossless --from 2000 --until 2100 --video "p$k.mkv" --part "$k/2" 2>/dev/null
