@@ -116,8 +116,7 @@ std::string Disagreement(const CaptureOptions& o, const std::vector<std::string>
         return "--crf is for --video";
     if (o.lossless && has("--crf"))
         return "--crf sets H.264's quality; a --lossless video has none";
-    if (!o.dimTablePath.empty() &&
-        (o.mode != CaptureMode::Flashes || o.fromGiven || o.until >= 0))
+    if (!o.dimTablePath.empty() && (o.mode != CaptureMode::Flashes || o.fromGiven || o.until >= 0))
         return "--dim-table is for --flashes over the whole show";
     if (!frames && has("--out"))
         return "--out is for --times" + std::string(video ? "; --video names its file" : "");
