@@ -51,6 +51,19 @@ void BM_DimFrame800x600(benchmark::State& state) {
 }
 BENCHMARK(BM_DimFrame800x600)->Unit(benchmark::kMillisecond);
 
+// Two multiplies before one wait: the difference from one is the multiply alone, without the
+// wait for the rasteriser's threads that a frame pays once anyway.
+void BM_DimTwice800x600(benchmark::State& state) {
+    OffscreenDisplay display;
+    const int32_t t = DimmedTime();
+    for (auto _ : state) {
+        DimFrame(t);
+        DimFrame(t);
+        gl.glFinish();
+    }
+}
+BENCHMARK(BM_DimTwice800x600)->Unit(benchmark::kMillisecond);
+
 void BM_FinishOnly800x600(benchmark::State& state) {
     OffscreenDisplay display;
     for (auto _ : state)

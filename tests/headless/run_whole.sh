@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The whole presentation under Xvfb, audible on SDL's dummy audio device, its clock traced
-# (OSTREL_TRACE_CLOCK=1): it ends by itself with exit code 0 on a frame at 306100 ms or later,
+# (OSTREL_TRACE_CLOCK=1): it ends by itself with exit code 0 on a frame drawn for 306100 ms or later,
 # draws frames all through the show (every second of it has one), and writes nothing to standard
 # error but the trace.
 # usage: run_whole.sh PROGRAM FOLDER
@@ -32,10 +32,12 @@ fail() {
 trace_line='^[0-9]+ -?[0-9]+$'
 grep -Ev "$trace_line|^frame drawn=" "$work/stderr" >"$work/reports"
 [ -s "$work/reports" ] && fail "written to standard error: $(head -c 2000 "$work/reports")"
-grep -E "$trace_line" "$work/stderr" | cut -d' ' -f2 >"$work/times"
+# The show ends on the first drawn step at or after its end; the position read for that frame
+# may be a few ms short of it (the frame is drawn for the moment it will be seen).
+sed -n 's/^frame drawn=\(-\{0,1\}[0-9]*\) .*/\1/p' "$work/stderr" >"$work/times"
 frames=$(wc -l <"$work/times")
 last=$(tail -n 1 "$work/times")
-[ "${last:--1}" -ge "$end_ms" ] || fail "the last frame is at ${last:-none} ms, not $end_ms or later"
+[ "${last:--1}" -ge "$end_ms" ] || fail "the last frame drawn is at ${last:-none} ms, not $end_ms or later"
 # A show that freezes or stops early leaves seconds without a frame.
 missing=$(awk -v end="$end_ms" '$1 >= 0 { seen[int($1 / 1000)] = 1 }
     END { for (s = 0; s < int(end / 1000); s++) if (!(s in seen)) { printf "%s%d", sep, s; sep = " " } }' \
