@@ -10,21 +10,32 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
 // clang-format off
-EM_JS(void, OstrelShowReport, (const char* caption, const char* text), {
-    ostrelShowReport(UTF8ToString(caption), UTF8ToString(text));
+EM_JS(void, OstrelShowReport, (const char* caption, const char* text, const char* detail), {
+    ostrelShowReport(UTF8ToString(caption), UTF8ToString(text), UTF8ToString(detail));
 });
 // clang-format on
 
+// The page's data files all come from one download: a detail about one of them names it too,
+// as the desktop's names the file in its data folder.
+std::string WebDetail(const char* detail) {
+    if (!detail || !*detail)
+        return "";
+    const std::string text = detail;
+    return text.rfind("data/", 0) == 0 ? "ostrel.data: " + text : text;
+}
+
 void ShowBox(const char* caption, const char* text, const char* detail = nullptr) {
+    const std::string shown = WebDetail(detail);
     std::fprintf(stderr, "%s: %s\n", caption, text);
-    if (detail)
-        std::fprintf(stderr, "%s\n", detail);
+    if (!shown.empty())
+        std::fprintf(stderr, "%s\n", shown.c_str());
     std::fflush(stderr);
-    OstrelShowReport(caption, text);
+    OstrelShowReport(caption, text, shown.c_str());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/GlApi.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -35,6 +36,16 @@ void WidenToBgrx(ImageTexture& texture) {
     texture.pixels.swap(wide);
 }
 
+// The file and why it cannot be used: a zeroed header decodes without fault to no picture.
+std::string UnusableDetail(const char* path, const ImageHeader& header, const ZrkResult& result) {
+    if (!result.Ok())
+        return result.message;
+    if (header.height == 0)
+        return std::string(path) + ": a picture of height 0";
+    return std::string(path) + ": " + std::to_string(header.width) + " x " +
+           std::to_string(header.height) + " pixels, too many to hold";
+}
+
 } // namespace
 
 ImageTexture* ImageTexture::Load(const char* path, int32_t components, bool mipmapped) {
@@ -47,7 +58,7 @@ ImageTexture* ImageTexture::Load(const char* path, int32_t components, bool mipm
     if (texture->header.height == 0 || !result.Ok() ||
         PixelCount(texture->header) > kMaxDecodePixels)
         ReportFatal("mvxTexture", "Could not load Texture",
-                    result.Ok() ? nullptr : result.message.c_str());
+                    UnusableDetail(path, texture->header, result).c_str());
     texture->height = texture->header.height;
     texture->width = texture->header.width;
     texture->components = components;

@@ -8,6 +8,8 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <string>
+
 int32_t displayWidth = 0, displayHeight = 0, displayColorBits = 0;
 bool displayFullscreen = false;
 bool running = false;
@@ -33,6 +35,8 @@ EM_JS(bool, OstrelShowCanvas, (const char* title, int width, int height, bool fu
     canvas.style.width = width + 'px';
     canvas.style.height = height + 'px';
     stage.hidden = false;
+    if (typeof ostrelFitCanvas == 'function')
+        ostrelFitCanvas();
     const events = Module.ostrelWindowEvents = [];
     Module.ostrelOnKey = (e) => {
         if (e.key != 'Escape')
@@ -62,6 +66,8 @@ EM_JS(bool, OstrelShowCanvas, (const char* title, int width, int height, bool fu
             stage.classList.remove('fullscreen');
             canvas.style.width = width + 'px';
             canvas.style.height = height + 'px';
+            if (typeof ostrelFitCanvas == 'function')
+                ostrelFitCanvas();
         });
     return true;
 });
@@ -121,6 +127,20 @@ void YieldNowAndThen() {
     lastYield = emscripten_get_now();
 }
 
+// A browser grants a smaller drawing buffer than the canvas asks for where its limits are lower
+// (texture size, memory); drawn into, the show would be cut or misplaced without a word.
+void RefuseSmallerDrawingBuffer(int32_t width, int32_t height) {
+    int grantedWidth = 0, grantedHeight = 0;
+    emscripten_webgl_get_drawing_buffer_size(context, &grantedWidth, &grantedHeight);
+    if (grantedWidth >= width && grantedHeight >= height)
+        return;
+    const std::string text = "This browser cannot draw " + std::to_string(width) + " x " +
+                             std::to_string(height) + " pixels: it grants " +
+                             std::to_string(grantedWidth) + " x " + std::to_string(grantedHeight) +
+                             ". Choose a smaller size.";
+    ReportFatal(moduleCaption, text.c_str());
+}
+
 } // namespace
 
 void OpenDisplay(const char* title, int32_t width, int32_t height, int32_t colorBits,
@@ -138,6 +158,7 @@ void OpenDisplay(const char* title, int32_t width, int32_t height, int32_t color
                     "the browser gives the canvas no WebGL 1 context");
     glContext = reinterpret_cast<void*>(static_cast<intptr_t>(context));
     emscripten_webgl_make_context_current(context);
+    RefuseSmallerDrawingBuffer(width, height);
     WebGlBackendContextCreated();
 }
 

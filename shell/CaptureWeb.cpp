@@ -13,14 +13,17 @@ namespace {
 
 CaptureOptions options;
 
-// The value of a query parameter of the page's address; false when it has none.
+// The value of a query parameter of the page's address, written into `value` when it fits in
+// `size` bytes; returns the bytes it needs with its terminator, 0 when there is none.
 // clang-format off
 EM_JS(int, OstrelQueryParameter, (const char* name, char* value, int size), {
     const found = new URLSearchParams(location.search).get(UTF8ToString(name));
     if (found == null)
         return 0;
-    stringToUTF8(found, value, size);
-    return 1;
+    const needed = lengthBytesUTF8(found) + 1;
+    if (needed <= size)
+        stringToUTF8(found, value, size);
+    return needed;
 });
 // clang-format on
 
@@ -44,9 +47,14 @@ EM_JS(void, OstrelPublishFrame, (const uint8_t* rgb, int width, int height), {
 });
 // clang-format on
 
+// Read whole, whatever its length: a value cut short could still parse, as another one.
 std::string QueryParameter(const char* name, bool& given) {
-    char value[64] = {};
-    given = OstrelQueryParameter(name, value, sizeof value) != 0;
+    const int needed = OstrelQueryParameter(name, nullptr, 0);
+    given = needed != 0;
+    std::string value(given ? needed : 1, '\0');
+    if (given)
+        OstrelQueryParameter(name, value.data(), needed);
+    value.resize(value.find('\0'));
     return value;
 }
 

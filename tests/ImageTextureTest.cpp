@@ -163,7 +163,7 @@ TEST(ImageTextureDeathTest, UnusableFileIsFatal) {
         const char* detail;
     };
     const Case cases[] = {
-        {"height0.zrk", Header(8, 0, 24, 0), ""},
+        {"height0.zrk", Header(8, 0, 24, 0), "[^\n]*/height0.zrk: a picture of height 0\n"},
         {"levels.zrk", Header(8, 8, 24, 17), "[^\n]*/levels.zrk: [^\n]*levels[^\n]*\n"},
         {"odd.zrk", Header(12, 8, 8, 2), "[^\n]*/odd.zrk: size 12 x 8 [^\n]*\n"},
         // Another depth once loaded as a black texture.

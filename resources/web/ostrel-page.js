@@ -14,9 +14,7 @@ var Module = {
     onExit: () => showEnded(),
     onAbort: (what) => {
         console.error('Ostrel stopped: ' + what);
-        ostrelShowReport('Error', ostrelMemoryRefused || /OOM|out of memory|enlarge memory/i.test(what)
-                                      ? 'Out of memory'
-                                      : 'The program stopped: ' + what);
+        ostrelShowReport('Error', ostrelAbortText(what));
         ostrelStopSound();
         // The box stands outside the show, which full screen would hide it behind.
         if (document.fullscreenElement)
@@ -32,18 +30,54 @@ var Module = {
 
 let ostrelDataExpected = null;
 
+// The program's own file as the browser fetched it: {status, statusText}, or {failed: true}
+// when the request itself failed; null before it was asked for.
+let ostrelWasmFetched = null;
+
+// An abort in plain words: what the runtime says is meant for its developers.
+function ostrelAbortText(what) {
+    if (ostrelMemoryRefused || /OOM|out of memory|enlarge memory/i.test(what))
+        return 'Out of memory';
+    const wasm = ostrelWasmFetched;
+    if (wasm && wasm.failed)
+        return 'ostrel.wasm could not be loaded: the server did not answer';
+    if (wasm && wasm.status != 200 && wasm.status != 304)
+        return `ostrel.wasm could not be loaded (${wasm.status} ${wasm.statusText})`;
+    if (/CompileError|LinkError|wasm/i.test(String(what)) && !Module.calledRun)
+        return 'ostrel.wasm is damaged: the browser cannot run it';
+    return 'The program stopped: ' + what;
+}
+
+// Notes how the program's own file came; the runtime only says that fetching it failed.
+(() => {
+    const fetchFile = window.fetch;
+    if (!fetchFile)
+        return;
+    window.fetch = function(resource, ...rest) {
+        const answer = fetchFile.call(this, resource, ...rest);
+        if (/(^|\/)ostrel\.wasm$/.test(String(resource.url || resource)))
+            answer.then((response) => {
+                ostrelWasmFetched = {status: response.status, statusText: response.statusText};
+            }, () => { ostrelWasmFetched = {failed: true}; });
+        return answer;
+    };
+})();
+
 function capturing() {
     return new URLSearchParams(location.search).has('capture');
 }
 
 // The box with a caption and a text, as the program's fatal reports show it. Once it is up, the
 // end of the program leaves it standing.
-function ostrelShowReport(caption, text) {
+// `detail`, when given, is the file at fault and what is wrong with it.
+function ostrelShowReport(caption, text, detail) {
     document.getElementById('loading').hidden = true;
     document.getElementById('warning').hidden = true;
     const report = document.getElementById('report');
     report.querySelector('.caption').textContent = caption;
     report.querySelector('.text').textContent = text;
+    report.querySelector('.detail').textContent = detail || '';
+    report.querySelector('.detail').hidden = !detail;
     report.hidden = false;
 }
 
@@ -198,7 +232,21 @@ function ostrelFitDialog() {
         ostrelFitDialog();
     }).observe(form, {attributes: true, attributeFilter: ['hidden']});
     window.addEventListener('resize', ostrelFitDialog);
+    window.addEventListener('resize', ostrelFitCanvas);
 })();
+
+// A windowed show keeps its size where the window has room; where it has not, it is scaled down
+// as a whole to fit, keeping its aspect, rather than cropped. Full screen letterboxes by itself.
+function ostrelFitCanvas() {
+    const stage = document.getElementById('stage');
+    const canvas = document.getElementById('canvas');
+    if (stage.hidden || stage.classList.contains('fullscreen') || !canvas.width || !canvas.height)
+        return;
+    const roomX = document.documentElement.clientWidth, roomY = window.innerHeight;
+    const scale = Math.min(1, roomX / canvas.width, roomY / canvas.height);
+    canvas.style.width = canvas.width * scale + 'px';
+    canvas.style.height = canvas.height * scale + 'px';
+}
 
 // The close control: shown by a tap, a click or a move of the mouse over the show, gone again
 // two seconds later; it is the touch screen's Escape.
