@@ -141,6 +141,18 @@ void RefuseSmallerDrawingBuffer(int32_t width, int32_t height) {
     ReportFatal(moduleCaption, text.c_str());
 }
 
+// Some browsers refuse the context outright for a canvas too large to draw, not only shrink it.
+// clang-format off
+EM_JS(bool, OstrelSmallContextWorks, (), {
+    const canvas = document.createElement('canvas');
+    canvas.width = canvas.height = 16;
+    const gl = canvas.getContext('webgl');
+    if (gl && gl.getExtension('WEBGL_lose_context'))
+        gl.getExtension('WEBGL_lose_context').loseContext();
+    return !!gl;
+});
+// clang-format on
+
 } // namespace
 
 void OpenDisplay(const char* title, int32_t width, int32_t height, int32_t colorBits,
@@ -153,6 +165,10 @@ void OpenDisplay(const char* title, int32_t width, int32_t height, int32_t color
         ReportFatal(moduleCaption, "Window could not be created");
     running = true;
     context = CreateContext();
+    if (context <= 0 && OstrelSmallContextWorks())
+        ReportFatal(moduleCaption, ("This browser cannot draw " + std::to_string(width) + " x " +
+                                    std::to_string(height) + " pixels. Choose a smaller size.")
+                                       .c_str());
     if (context <= 0)
         ReportFatal(moduleCaption, "Render Context could not be set",
                     "the browser gives the canvas no WebGL 1 context");
