@@ -21,21 +21,21 @@ const cases = [
         change: (folder) => fs.rmSync(path.join(folder, 'p2.zrk')),
         caption: 'Error',
         text: /^Runtime error 2 at 0x[0-9A-F]{8}$/,
-        detail: 'data/p2.zrk: no such file',
+        detail: 'ostrel.data: data/p2.zrk: no such file',
     },
     {
         name: 'no music',
         change: (folder) => fs.rmSync(path.join(folder, 'velmorath.mp3')),
         caption: 'FMOD',
         text: /^File not found$/,
-        detail: 'data/velmorath.mp3: no such file',
+        detail: 'ostrel.data: data/velmorath.mp3: no such file',
     },
     {
         name: 'music that is no MP3',
         change: notMp3,
         caption: 'FMOD',
         text: /^Unknown file format$/,
-        detail: 'data/velmorath.mp3: not an MP3 stream that can be played',
+        detail: 'ostrel.data: data/velmorath.mp3: not an MP3 stream that can be played',
     },
     {
         name: 'music that is no MP3, played silently',
@@ -43,7 +43,7 @@ const cases = [
         change: notMp3,
         caption: 'FMOD',
         text: /^Unknown file format$/,
-        detail: 'data/velmorath.mp3: not an MP3 stream that can be played',
+        detail: 'ostrel.data: data/velmorath.mp3: not an MP3 stream that can be played',
     },
 ];
 
