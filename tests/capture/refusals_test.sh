@@ -121,6 +121,22 @@ left=$(ls -a | grep partial | tr '\n' ' ')
 fits=$(printf 'n%.0s' $(seq 196)).mp4
 "$capture" --size 64x48 --video "$fits" --until 100 2>/dev/null
 [ -s "$fits" ] || { echo "the 200-byte name was not written"; exit 1; }
+# A full disk, where ffmpeg writes (a file size limit, with its signal ignored, fails the writes
+# as a full disk does, without root): the encoder that stops taking frames, and the join at the
+# end, which ffmpeg leaves with exit code 0. The cause is the last line, and nothing is left.
+for limit in "16|--size 320x240 --lossless --video full.mkv --until 2000" \
+    "64|--size 64x48 --video full.mp4 --until 3000"; do
+    eval "set -- ${limit#*|}"
+    status=0
+    (trap '' XFSZ; ulimit -f "${limit%%|*}"; exec "$capture" "$@") 2>full.log || status=$?
+    [ "$status" = 1 ] || { echo "full disk ($*): exit $status"; exit 1; }
+    tail -1 full.log | grep -q "File too large$" ||
+        { echo "full disk ($*): last line $(tail -1 full.log)"; exit 1; }
+    left=$(ls -a | grep full | grep -v '^full.log$' || true)
+    [ -z "$left" ] || { echo "full disk ($*): left $left"; exit 1; }
+    echo "ok: full disk, $(tail -1 full.log | cut -c1-60)..."
+done
+rm -f full.log
 # A signal during the join's ffmpeg (one that takes long here) stops it: the exit code says
 # which, no temporary file stays, and nothing the join started outlives it.
 mkdir bin

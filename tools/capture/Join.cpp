@@ -34,10 +34,11 @@ struct Part {
 // Runs a program (no shell, its own process group) and collects its standard output (and its
 // errors, withErrors); a stop signal ends it within a poll's interval. Returns its exit status,
 // or -1.
-int Run(const std::vector<std::string>& args, std::string* output, bool withErrors = false) {
+int Run(const std::vector<std::string>& args, std::string* output, bool withErrors = false,
+        int errorsTo = -1) {
     pid_t pid = -1;
     int fd = -1;
-    if (SpawnPiped(args, STDOUT_FILENO, pid, fd, withErrors) != 0)
+    if (SpawnPiped(args, STDOUT_FILENO, pid, fd, withErrors, errorsTo) != 0)
         return -1;
     char buffer[65536];
     while (StopSignal() == 0) {
@@ -341,15 +342,22 @@ bool MuxPieces(const std::vector<Piece>& pieces, int32_t fps, const std::string&
     for (const std::string& arg : Container(lossless))
         args.push_back(arg);
     args.push_back("file:" + out);
-    const int status = Run(args, nullptr);
+    // ffmpeg ends with 0 when it cannot finish the file (a full disk at the index): at this
+    // log level, anything it says is an error, and its last line is the cause.
+    const int log = ErrorLog();
+    const int status = Run(args, nullptr, false, log);
+    const std::string said = PassOnErrors(log);
     std::remove(list.c_str());
     if (StopSignal() != 0)
         return false;
-    if (status != 0)
-        error = status < 0 ? "cannot run ffmpeg: install the ffmpeg package"
-                           : "ffmpeg failed joining the video (exit status " +
-                                 std::to_string(status) + ")";
-    return status == 0;
+    if (status < 0)
+        error = "cannot run ffmpeg: install the ffmpeg package";
+    else if (status != 0)
+        error = "ffmpeg failed joining the video (exit status " + std::to_string(status) + ")" +
+                (said.empty() ? "" : ": " + said);
+    else if (!said.empty())
+        error = "ffmpeg could not finish the video: " + said;
+    return status == 0 && said.empty();
 }
 
 bool JoinParts(const std::string& out, const std::vector<std::string>& paths,

@@ -2,13 +2,15 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <sys/mman.h>
 #include <spawn.h>
 #include <unistd.h>
 
 extern char** environ;
 
 int SpawnPiped(const std::vector<std::string>& args, int childFd, pid_t& pid, int& parentFd,
-               bool withErrors) {
+               bool withErrors, int errorsTo) {
     int fds[2];
     if (pipe(fds) != 0)
         return errno;
@@ -23,7 +25,9 @@ int SpawnPiped(const std::vector<std::string>& args, int childFd, pid_t& pid, in
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, childEnd, childFd);
-    if (withErrors)
+    if (errorsTo >= 0)
+        posix_spawn_file_actions_adddup2(&actions, errorsTo, STDERR_FILENO);
+    else if (withErrors)
         posix_spawn_file_actions_adddup2(&actions, childEnd, STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, parentEnd);
     posix_spawnattr_t attr;
@@ -51,4 +55,32 @@ int SpawnPiped(const std::vector<std::string>& args, int childFd, pid_t& pid, in
     }
     parentFd = parentEnd;
     return 0;
+}
+
+int ErrorLog() {
+    return memfd_create("ffmpeg-errors", MFD_CLOEXEC);
+}
+
+// Copies what ffmpeg wrote to standard error there, all but its last line, which is returned
+// for the report's own last line; closes the log.
+std::string PassOnErrors(int log) {
+    if (log < 0)
+        return "";
+    std::string text;
+    char buffer[4096];
+    ssize_t got = 0;
+    lseek(log, 0, SEEK_SET);
+    while ((got = read(log, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR))
+        if (got > 0)
+            text.append(buffer, static_cast<size_t>(got));
+    close(log);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    const size_t lastLine = text.find_last_of("\r\n");
+    const std::string last = lastLine == std::string::npos ? text : text.substr(lastLine + 1);
+    if (lastLine != std::string::npos) {
+        const std::string before = text.substr(0, lastLine + 1);
+        std::fwrite(before.data(), 1, before.size(), stderr);
+    }
+    return last;
 }

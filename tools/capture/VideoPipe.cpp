@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -114,9 +115,13 @@ std::vector<std::string> EncoderArguments(const VideoFormat& f, const std::strin
 }
 
 bool VideoPipe::Open(const std::vector<std::string>& args, std::string& error) {
-    const int spawned = SpawnPiped(args, STDIN_FILENO, pid, fd);
+    log = ErrorLog();
+    const int spawned = SpawnPiped(args, STDIN_FILENO, pid, fd, false, log);
     if (spawned == 0)
         return true;
+    if (log >= 0)
+        close(log);
+    log = -1;
     error = spawned == ENOENT ? "ffmpeg not found: install the ffmpeg package"
                               : std::string("cannot start ffmpeg: ") + std::strerror(spawned);
     return false;
@@ -132,11 +137,13 @@ bool VideoPipe::Write(const uint8_t* rgb, size_t bytes, std::string& error) {
             return false;
         }
         if (written <= 0) {
-            // Its own message (a full disk, a folder made read-only) is the cause; say so last.
+            // Its own message (a full disk, a folder made read-only) is the cause: it ends the
+            // report, not the broken pipe.
+            const int writeError = errno;
             std::string status;
             Close(status);
-            error = "ffmpeg stopped reading frames" +
-                    (status.empty() ? std::string() : ": " + status + "; the cause is above");
+            error = "ffmpeg stopped reading frames: " +
+                    (status.empty() ? std::string(std::strerror(writeError)) : status);
             return false;
         }
         rgb += written;
@@ -157,9 +164,12 @@ bool VideoPipe::Close(std::string& error) {
         if (StopSignal() != 0)
             kill(-pid, SIGKILL); // its group: what it started goes too
     pid = -1;
+    const std::string said = PassOnErrors(log);
+    log = -1;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         error = "ffmpeg failed (exit status " +
-                std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")";
+                std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ")" +
+                (said.empty() ? "" : ": " + said);
         return false;
     }
     return true;

@@ -27,6 +27,7 @@ std::vector<std::string> Container(bool lossless);
 struct VideoPipe {
     pid_t pid = -1;
     int fd = -1;
+    int log = -1; // ffmpeg's standard error, kept to name the cause when it fails
 
     // Starts ffmpeg reading RGB frames from a pipe. No shell is involved, and ffmpeg runs in a
     // process group of its own: a Ctrl-C reaches this program, which ends ffmpeg itself.
