@@ -86,10 +86,18 @@ bool CaptureRequested(std::string& error) {
         return false;
     bool sizeGiven = false;
     const std::string size = QueryParameter("size", sizeGiven);
-    const char* argv[] = {"capture", "--size",     sizeGiven ? size.c_str() : "800x600",
-                          "--times", time.c_str(), "--out",
-                          "page"};
-    if (!ParseCaptureOptions(7, argv, options, error))
+    // dim=1: "Dim flashing lights" on, as the dialog's check box and --dim-flashes turn it on.
+    bool dimGiven = false;
+    const std::string dim = QueryParameter("dim", dimGiven);
+    if (dimGiven && dim != "1" && dim != "0") {
+        error = "bad dim '" + dim + "' (1 for Dim flashing lights, 0 without)";
+        return true;
+    }
+    const char* argv[] = {"capture", "--size",       sizeGiven ? size.c_str() : "800x600",
+                          "--times", time.c_str(),   "--out",
+                          "page",    "--dim-flashes"};
+    const int argc = dimGiven && dim == "1" ? 8 : 7;
+    if (!ParseCaptureOptions(argc, argv, options, error))
         return true;
     if (options.times.size() != 1)
         error = "the page captures one frame: give one time";
@@ -100,7 +108,7 @@ void RunCapture() {
     SetSwapPacing(SwapPacing::NowAndThen);
     Capture capture;
     capture.time = options.times[0];
-    Present(CaptureSettings(options.width, options.height), capture);
+    Present(CaptureSettings(options.width, options.height, options.dimFlashes), capture);
     if (capture.rgb.empty())
         ShowMessageBox("Capture",
                        ("no frame at or after " + std::to_string(capture.time) +

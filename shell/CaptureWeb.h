@@ -1,4 +1,4 @@
-// The page's capture mode (index.html?capture=MS&size=WxH): the frame a capture run of the
+// The page's capture mode (index.html?capture=MS&size=WxH[&dim=1]): the frame a capture run of the
 // capture tool writes for that time and size, handed to the page as a PNG.
 #pragma once
 
