@@ -122,13 +122,14 @@ grep -q "made with other settings.*discarding them" "$work/rerun.log" ||
 
 # Resume: a run whose part 3 fails (tried once: --retries 0 is no second run) keeps parts 1, 2
 # and 4; the same line again renders part 3 alone and joins the single run's video. The stand-in
-# tool notes each part it is started for, with the cores it may run on and its Mesa threads.
+# tool notes each part it is started for, with its slot, the cores it may run on and its Mesa
+# threads.
 cat >"$work/noting" <<NOTING
 #!/bin/sh
 part=\$(echo "\$*" | sed -n 's/.*--part \([0-9]*\).*/\1/p')
 if [ -n "\$part" ]; then
     [ ! -e "$work/fail-3" ] || [ "\$part" != 3 ] || exit 1
-    echo "\$part \$(sed -n 's/^Cpus_allowed_list:\t*//p' /proc/self/status) \$LP_NUM_THREADS" >>"$work/started"
+    echo "\$part \$PARALLEL_JOBSLOT \$(sed -n 's/^Cpus_allowed_list:\t*//p' /proc/self/status) \$LP_NUM_THREADS" >>"$work/started"
 fi
 exec "$capture" "\$@"
 NOTING
@@ -149,7 +150,7 @@ same "render.sh resumed" "$work/resumed.mkv" "$work/lossless-single.mkv"
 
 # --pin: two slots of one thread each, on their own core (slot 1 core 0, slot 2 core 1; parallel
 # starts both at once); Mesa told one thread. --threads 2 on one slot: both cores, two threads.
-# Cases: jobs | threads | the cores and threads the parts were started with.
+# Cases: jobs | threads | the slots, cores and threads the parts were started with.
 while read -r jobs threads expected; do
     rm -f "$work/started"
     bash "$render" --parts 2 --jobs "$jobs" --threads "$threads" --pin --capture "$work/noting" \
@@ -159,8 +160,8 @@ while read -r jobs threads expected; do
     same "render.sh --pin" "$work/pinned.mkv" "$work/lossless-single.mkv"
     rm "$work/pinned.mkv"
 done <<'CASES'
-2 1 0_1,1_1,
-1 2 0-1_2,0-1_2,
+2 1 1_0_1,2_1_1,
+1 2 1_0-1_2,1_0-1_2,
 CASES
 
 # --sshlogin: parallel's ':' is this machine, reached without ssh, in the same folder.
