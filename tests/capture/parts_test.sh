@@ -3,7 +3,8 @@
 # sound, bytes and timestamps) of one run with the same options, for N = 1, 2, 3 and 7, lossless
 # or H.264 at the default settings; the join refuses a missing,
 # cut-off, duplicated or otherwise made part, and leaves its output as it was; scripts/render.sh
-# runs the parts under GNU parallel, a failed one again, and joins them.
+# runs the parts under GNU parallel, a failed one again, and joins them; run again it renders only
+# the parts missing, and discards parts made with other settings; --pin and --sshlogin.
 set -euo pipefail
 capture=$1
 folder=$2  # holds data/
