@@ -79,7 +79,8 @@ runner=""
 for signal in INT:130 TERM:143 HUP:129; do
     trap "[ -z \"\$runner\" ] || { kill -INT \$runner; wait \$runner || true; }; echo 'render.sh: interrupted (SIG${signal%:*}); finished parts are kept in $dir' >&2; exit ${signal#*:}" "${signal%:*}"
 done
-seq "$parts" | parallel --jobs "$jobs" --retries "$retries" --joblog "$log" "${place[@]}" \
+# parallel's --retries counts the tries (and 0 tries for ever); ours counts the runs again.
+seq "$parts" | parallel --jobs "$jobs" --retries "$((retries + 1))" --joblog "$log" "${place[@]}" \
     --halt never -q \
     sh -c 'f=$1; shift; test -f "$f" || exec "$@"' part "$dir/part-{}-of-$parts.$ext" \
     env LP_NUM_THREADS="$threads" "${taskset[@]}" \

@@ -202,6 +202,32 @@ TEST_F(SoundTest, TheOutputNamedInTheEnvironmentIsTheOnlyOneTried) {
     }
 }
 
+// Unnamed, the output is the first that opens: with no sound server to reach, SDL's (its dummy
+// driver here); with neither, SoundInit fails with code 3, whose text the program reports.
+TEST_F(SoundTest, WithNoOutputNamedPulseAudioFallsBackToSdl) {
+    struct Case {
+        const char* sdlDriver;
+        bool opens;
+    };
+    const Case cases[] = {{"dummy", true}, {"no-such-driver", false}};
+    ScopedEnv unnamed("OSTREL_AUDIO", nullptr);
+    ScopedEnv noServer("PULSE_SERVER", ("unix:" + (dir / "no-server").string()).c_str());
+    const std::string path = WriteTone(4410);
+    for (const Case& c : cases) {
+        ScopedEnv driver("SDL_AUDIODRIVER", c.sdlDriver);
+        EXPECT_EQ(Start(SoundOutputDevice), c.opens) << c.sdlDriver;
+        if (c.opens) {
+            SoundStream* stream = SoundStreamOpenFile(path.c_str(), 43, 0);
+            EXPECT_GE(SoundStreamPlay(-1, stream), 0);
+        } else {
+            EXPECT_EQ(SoundGetError(), SoundErrorInit);
+            EXPECT_STREQ(SoundErrorText(SoundGetError()), "Error initializing output device");
+            EXPECT_EQ(SoundOutputProblem(), nullptr); // nothing was named
+        }
+        SoundClose();
+    }
+}
+
 // Silent playback follows the monotonic clock from the start of playback and stops at the
 // stream's exact length, whatever rate and channel count the file has.
 struct SilentCase {

@@ -47,9 +47,15 @@ if [ "$first_box" != "type:'moov'" ]; then
     echo "the index is not at the start of the file (first: $first_box)"
     exit 1
 fi
-# Closed GOPs of half a second: x264 writes its settings into the stream.
-for setting in open_gop=0 keyint=15; do
+# Closed GOPs of half a second and the default quality: x264 writes its settings into the stream.
+for setting in open_gop=0 keyint=15 crf=17.0; do
     grep -aq " $setting " "$work/v.mp4" || { echo "the encoder's settings lack $setting"; exit 1; }
+done
+# --crf reaches the encoder, at both ends of its range.
+for crf in 1 51; do
+    "$capture" --size 64x48 --video "$work/crf$crf.mp4" --crf "$crf" --until 300 2>/dev/null
+    written=$(grep -ao " crf=[0-9.]* " "$work/crf$crf.mp4" | sort -u | tr -d ' ')
+    [ "$written" = "crf=$crf.0" ] || { echo "--crf $crf: the encoder was given '$written'"; exit 1; }
 done
 # Decoded as tagged, the last frame (20 s, the step at 19995 ms) is the frame drawn, in its
 # colours, levels and place: halved (so 4:2:0's halved colour does not count) it comes within
@@ -104,6 +110,29 @@ mean = bytes((x + y + 1) // 2 for x, y in zip(a, b))
 sys.exit(0 if a != b and video == mean else 1)
 PY
     { echo "--shutter: frame 1 is not the mean of the steps at 1005 and 1020 ms"; exit 1; }
+
+# --supersample 2: a frame is the drawing at twice the size with each 2 x 2 block averaged. The
+# reference is that average of the frame drawn at 160 x 120, rounded to nearest; ffmpeg's area
+# scaler computes it in fixed point and is one level off on about one value in eight (1703 of
+# 14400 measured), never more. Taking one pixel of each block instead is 83 levels off here.
+"$capture" --size 80x60 --supersample 2 --video "$work/ss.mkv" --lossless --fps 30 --from 1000 \
+    --until 1100 2>/dev/null
+"$capture" --size 160x120 --times 1020 --out "$work/ss" 2>/dev/null
+rgb "$work/ss.mkv" 1 >"$work/ss.rgb"
+rgb "$work/ss/frame-1020.png" 0 >"$work/ss-big.rgb"
+python3 - "$work/ss.rgb" "$work/ss-big.rgb" <<'PY' ||
+import sys
+small, big = (open(p, 'rb').read() for p in sys.argv[1:])
+def at(x, y, c):
+    return big[(y * 160 + x) * 3 + c]
+worst = max(abs(small[(y * 80 + x) * 3 + c] -
+                (at(2 * x, 2 * y, c) + at(2 * x + 1, 2 * y, c) + at(2 * x, 2 * y + 1, c) +
+                 at(2 * x + 1, 2 * y + 1, c) + 2) // 4)
+            for y in range(60) for x in range(80) for c in range(3))
+print(f"--supersample 2: at most {worst} levels from the 2 x 2 means of the large drawing")
+sys.exit(0 if len(small) == 80 * 60 * 3 and worst <= 1 else 1)
+PY
+    { echo "--supersample 2: frame 1 is not the 2 x 2 means of the frame drawn at 160 x 120"; exit 1; }
 
 # 2880 x 2160, the 4:3 size for publishing: the video has that size, and its frame is the
 # drawing (within 36 dB, as above).

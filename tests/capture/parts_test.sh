@@ -3,7 +3,8 @@
 # sound, bytes and timestamps) of one run with the same options, for N = 1, 2, 3 and 7, lossless
 # or H.264 at the default settings; the join refuses a missing,
 # cut-off, duplicated or otherwise made part, and leaves its output as it was; scripts/render.sh
-# runs the parts under GNU parallel, a failed one again, and joins them.
+# runs the parts under GNU parallel, a failed one again, and joins them; run again it renders only
+# the parts missing, and discards parts made with other settings; --pin and --sshlogin.
 set -euo pipefail
 capture=$1
 folder=$2  # holds data/
@@ -119,6 +120,55 @@ grep -q "made with other settings.*discarding them" "$work/rerun.log" ||
     { cat "$work/rerun.log"; echo "render.sh did not say it discarded the parts"; exit 1; }
 [ "$(ffprobe -v error -show_entries stream=width -of csv=p=0 "$work/stopped.mkv" | head -1)" = 80 ] ||
     { echo "render.sh joined parts of another size"; exit 1; }
+
+# Resume: a run whose part 3 fails (tried once: --retries 0 is no second run) keeps parts 1 and
+# 2; the same line again renders part 3 alone and joins the single run's video. The stand-in
+# tool notes each part it is started for, with its slot, the cores it may run on and its Mesa
+# threads.
+cat >"$work/noting" <<NOTING
+#!/bin/sh
+part=\$(echo "\$*" | sed -n 's/.*--part \([0-9]*\).*/\1/p')
+if [ -n "\$part" ]; then
+    [ ! -e "$work/fail-3" ] || [ "\$part" != 3 ] || exit 1
+    echo "\$part \$PARALLEL_JOBSLOT \$(sed -n 's/^Cpus_allowed_list:\t*//p' /proc/self/status) \$LP_NUM_THREADS" >>"$work/started"
+fi
+exec "$capture" "\$@"
+NOTING
+chmod +x "$work/noting"
+lossless=(--size 160x120 --lossless --from 2000 --until 4000)
+started() { cut -d' ' -f1 "$work/started" | sort | tr '\n' ' '; }
+touch "$work/fail-3"
+status=0
+bash "$render" --parts 3 --jobs 2 --retries 0 --capture "$work/noting" "$work/resumed.mkv" \
+    "${lossless[@]}" >/dev/null 2>"$work/failed.log" || status=$?
+[ "$status" = 1 ] && grep -q "1 of 3 part(s) failed" "$work/failed.log" && [ ! -e "$work/resumed.mkv" ] ||
+    { cat "$work/failed.log"; echo "render.sh with a failing part: exit $status"; exit 1; }
+rm "$work/fail-3" "$work/started"
+bash "$render" --parts 3 --jobs 2 --capture "$work/noting" "$work/resumed.mkv" "${lossless[@]}" \
+    >/dev/null 2>&1
+[ "$(started)" = "3 " ] || { echo "the resumed run rendered parts $(started), not 3 alone"; exit 1; }
+same "render.sh resumed" "$work/resumed.mkv" "$work/lossless-single.mkv"
+
+# --pin: two slots of one thread each, on their own core (slot 1 core 0, slot 2 core 1; parallel
+# starts both at once); Mesa told one thread. --threads 2 on one slot: both cores, two threads.
+# (The join that ends each run checks its parts; pixels are compared on the other runs.)
+# Cases: jobs | threads | the slots, cores and threads the parts were started with.
+while read -r jobs threads expected; do
+    rm -f "$work/started"
+    bash "$render" --parts 2 --jobs "$jobs" --threads "$threads" --pin --capture "$work/noting" \
+        "$work/pinned.mkv" "${lossless[@]}" >/dev/null 2>&1
+    got=$(cut -d' ' -f2- "$work/started" | sort | tr '\n ' ',_')
+    [ "$got" = "$expected" ] || { echo "--pin --jobs $jobs --threads $threads: started on $got"; exit 1; }
+    rm "$work/pinned.mkv"
+done <<'CASES'
+2 1 1_0_1,2_1_1,
+1 2 1_0-1_2,1_0-1_2,
+CASES
+
+# --sshlogin: parallel's ':' is this machine, reached without ssh, in the same folder.
+bash "$render" --parts 2 --jobs 2 --sshlogin : --capture "$capture" "$work/remote.mkv" \
+    "${lossless[@]}" >/dev/null 2>"$work/remote.log" || { cat "$work/remote.log"; exit 1; }
+same "render.sh --sshlogin :" "$work/remote.mkv" "$work/lossless-single.mkv"
 
 # Refusals: each leaves the earlier output as it was, and no temporary file.
 p=$work/lossless

@@ -48,19 +48,12 @@ xdotool windowfocus --sync "$dialog" key Tab Tab Tab "${moves[@]}" Tab space Ret
 window=$(wait_window '^Ostrel$' 150 "$pid") || fail "no presentation window"
 
 clock() {
-    grep -a '^[0-9]* -\?[0-9]*$' "$work/trace" | tail -n 1 | cut -d' ' -f2
+    traced_clock "$work/trace"
 }
 wait_clock() {
-    local deadline=$((SECONDS + $1 / 1000 + 120))
-    until [ "$(clock)" -ge "$1" ] 2>/dev/null; do
-        [ "$SECONDS" -lt "$deadline" ] || fail "the presentation did not reach $1 ms"
-        if ! kill -0 "$pid" 2>/dev/null; then
-            process_state "$pid"
-            pid=
-            fail "the program $state at $(clock) ms: $(grep -av '^[0-9]\|^frame' "$work/trace" | tail -3)"
-        fi
-        sleep 0.2
-    done
+    wait_traced_clock "$work/trace" "$pid" "$1" && return
+    [ "$state" = "still running" ] || pid=
+    fail "see above"
 }
 monotonic_us() {
     python3 -c 'import time; print(time.monotonic_ns() // 1000)'

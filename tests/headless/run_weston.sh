@@ -61,15 +61,10 @@ pid=$!
 dialog=$(wait_window '^Config$' 60 "$pid") || fail "no dialog"
 xdotool windowfocus --sync "$dialog" key Tab Tab Tab Tab space Return
 
-clock() {
-    grep -a '^[0-9]* -\?[0-9]*$' "$work/log" | tail -n 1 | cut -d' ' -f2
-}
-deadline=$((SECONDS + until / 1000 + 120))
-until [ "$(clock)" -ge "$until" ] 2>/dev/null; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "the presentation did not reach $until ms"
-    kill -0 "$pid" 2>/dev/null || fail "the program ended early: $(grep -av '^\[\|^[0-9]\|^frame' "$work/log" | tail -5)"
-    sleep 0.2
-done
+if ! wait_traced_clock "$work/log" "$pid" "$until"; then
+    [ "$state" = "still running" ] || pid=
+    fail "see above"
+fi
 python3 -c 'import time; print(time.time_ns() // 1000, time.monotonic_ns() // 1000)' \
     >>"$work/clocks"
 kill -TERM "$pid"

@@ -82,6 +82,34 @@ start_quiet_run() {
     export OSTREL_QUIET_BOXES=1 OSTREL_AUDIO=sdl SDL_AUDIODRIVER=dummy
 }
 
+# --- the traced clock (OSTREL_TRACE_CLOCK=1) ------------------------------------------------
+
+# The music position last traced into FILE.
+traced_clock() {
+    grep -a '^[0-9]* -\?[0-9]*$' "$1" | tail -n 1 | cut -d' ' -f2
+}
+
+# Waits until the position traced into FILE by process PID reaches MS, for MS / 1000 + 120 s at
+# most. Otherwise says why (with the trace's last lines that are not clock lines) and returns 1;
+# a process that has ended is reaped, and $state says how it ended ("still running" if not).
+wait_traced_clock() {
+    local trace=$1 pid=$2 ms=$3 deadline=$(($3 / 1000 + 120 + SECONDS))
+    state="still running"
+    until [ "$(traced_clock "$trace")" -ge "$ms" ] 2>/dev/null; do
+        if [ "$SECONDS" -ge "$deadline" ]; then
+            echo "the presentation did not reach $ms ms"
+            return 1
+        fi
+        if ! kill -0 "$pid" 2>/dev/null; then
+            process_state "$pid"
+            echo "the program $state at $(traced_clock "$trace") ms:" \
+                "$(grep -av '^\[\|^[0-9]\|^frame' "$trace" | tail -5)"
+            return 1
+        fi
+        sleep 0.2
+    done
+}
+
 # --- pictures on the screen -----------------------------------------------------------------
 
 # Grabs one frame of the screen (SIZE WxH) into FILE.
