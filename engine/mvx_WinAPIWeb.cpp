@@ -96,10 +96,15 @@ EM_JS(int, OstrelTakeWindowEvent, (), {
 // clang-format on
 
 // Resumes just after the browser has painted the next frame, so that what was drawn before
-// the call is what the frame shows; in that task itself (see ostrelResume in the page).
+// the call is what the frame shows; in that task itself (see ostrelResume in the page). Returns
+// the ms since the browser began that frame (its animation frame callback): the paint and a busy
+// page delay the resumption, not the frame.
 // clang-format off
-EM_JS(void, OstrelAwaitFrame, (), {
-    return Asyncify.handleSleep((wakeUp) => requestAnimationFrame(() => setTimeout(wakeUp, 0)));
+EM_JS(double, OstrelAwaitFrame, (), {
+    return Asyncify.handleSleep((wakeUp) => requestAnimationFrame(() => {
+        const frameAt = performance.now();
+        setTimeout(() => wakeUp(performance.now() - frameAt), 0);
+    }));
 });
 // clang-format on
 
@@ -218,8 +223,8 @@ bool SwapDisplayBuffers() {
     return !emscripten_is_webgl_context_lost(context);
 }
 
-void AwaitAnimationFrame() {
-    OstrelAwaitFrame();
+double AwaitAnimationFrame() {
+    return OstrelAwaitFrame();
 }
 
 void SetSwapPacing(SwapPacing pacing) {

@@ -18,7 +18,12 @@ bool PositionMoves(StallWatch& watch, int32_t position, double nowMs, double lim
 void MeasureLead(ShowLead& lead, int32_t heardAtRead, int32_t heardAtShow) {
     if (heardAtRead < 0 || heardAtShow < 0)
         return;
-    const int32_t measured = std::clamp(heardAtShow - heardAtRead, 0, showLeadLimitMs);
+    int32_t measured = std::clamp(heardAtShow - heardAtRead, 0, showLeadLimitMs);
+    // A hitch (a collection, a busy machine) delays one frame, not the ones after it: it raises
+    // the lead by a step at most, or the frames after it would be drawn ahead of the sound. A
+    // display that really became slower is followed within a few frames.
+    if (lead.measured)
+        measured = std::min(measured, lead.ms + framePacing);
     lead.ms = lead.measured ? (3 * lead.ms + measured + 2) / 4 : measured;
     lead.measured = true;
 }

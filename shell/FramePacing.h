@@ -20,8 +20,9 @@ bool PositionMoves(StallWatch& watch, int32_t position, double nowMs, double lim
 
 // How far the heard position moves from a frame's reading to its presentation: the swap returns
 // once the display has taken the frame (at its refresh, with vertical sync), so the position
-// read then is the one heard while the frame is seen. Averaged over a few frames, so one late
-// frame does not throw the next ones off the grid.
+// read then is the one heard while the frame is seen. Averaged over a few frames, a late one
+// counting as at most a step more than the lead, so one late frame does not throw the next ones
+// off the grid.
 struct ShowLead {
     int32_t ms = 0;
     bool measured = false;

@@ -5,6 +5,7 @@
 #include "platform/MonotonicClock.h"
 #include "platform/Sound.h"
 #include "platform/SoundWeb.h"
+#include "shell/ClockTrace.h"
 #include "shell/FramePacing.h"
 #include "shell/FrameSteps.h"
 
@@ -39,6 +40,9 @@ void WebFrames::RunFrames(SoundClock& music) {
     // The loop awaits the browser's frames itself; a step's swap only presents.
     SetSwapPacing(SwapPacing::Never);
     FrameSteps steps;
+    // What is drawn now is painted with the browser's next frame: the lead is the heard time
+    // from the read to the start of that frame.
+    ShowLead lead;
     StallWatch watch = WatchForStall(music.Position(), MonotonicMs());
     while (running) {
         // Paused, the position stands by design: no step runs and the stall watch starts over.
@@ -50,19 +54,26 @@ void WebFrames::RunFrames(SoundClock& music) {
             watch = WatchForStall(music.Position(), MonotonicMs());
             continue;
         }
-        const int32_t heard = music.Position();
+        const int32_t heard = ReadFrameClock(music);
         if (!PositionMoves(watch, heard, MonotonicMs(), positionStallLimitMs)) {
             SendDestroy();
             break;
         }
+        const int32_t seen = SeenAt(heard, lead.ms);
         const int64_t drawnBefore = steps.drawn;
-        RunDueSteps(steps, heard);
-        OstrelPublishSteps(double(steps.run), double(steps.drawn), steps.lastDrawn,
-                           steps.drawn != drawnBefore);
+        const int64_t ran = RunDueSteps(steps, seen);
+        const bool drew = steps.drawn != drawnBefore;
+        OstrelPublishSteps(double(steps.run), double(steps.drawn), steps.lastDrawn, drew);
         // Every step up to the end has run.
         if (music.Ended())
             SendDestroy();
-        if (running)
-            AwaitAnimationFrame();
+        if (!running)
+            break;
+        const double sinceFrame = AwaitAnimationFrame();
+        if (drew) {
+            const auto shown = static_cast<int32_t>(music.Position() - sinceFrame);
+            MeasureLead(lead, heard, shown);
+            TraceFrame(steps.lastDrawn, ran, seen, shown);
+        }
     }
 }

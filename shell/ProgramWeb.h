@@ -3,8 +3,9 @@
 
 #include "shell/Program.h"
 
-// The page's runner: at each of the browser's frames, the steps of 15 ms the heard position has
-// passed, the last of them drawn (FrameSteps.h); it never busy-waits. A stream that has ended,
+// The page's runner: at each of the browser's frames, the steps of 15 ms due at the position the
+// frame will be seen at (heard now plus the time until the browser paints it), the last of them
+// drawn (FrameSteps.h); it never busy-waits. A stream that has ended,
 // or a playing position that stood still for two seconds, ends the presentation as the
 // desktop's wait does; while the page holds the clock (SoundPaused) nothing runs and nothing
 // ends. The music starts decoding before the pictures load.

@@ -1,6 +1,7 @@
 #include "engine/mvx_WinAPI.h"
 #include "platform/GlApi.h"
 #include "platform/NullDrawing.h"
+#include "shell/FramePacing.h"
 #include "shell/FrameSteps.h"
 #include "shell/Program.h"
 #include "support/GlRecorder.h"
@@ -206,6 +207,31 @@ TEST_F(FrameLoopTest, PositionThatStallsWithoutEndingStillEndsThePresentation) {
     clock.reportsEnd = false;
     EXPECT_EXIT(RunFrameLoop(clock, 20), testing::ExitedWithCode(1),
                 "velmorath.mp3: the music stopped at 20.. ms, before the end at 306100 ms");
+}
+
+// The lead follows the frames' pace; a single hitch (a frame shown 600 ms after its read)
+// raises it by a step at most, and a display that really became slower is followed.
+TEST(ShowLeadMeasure, FollowsThePaceAndShrugsOffAHitch) {
+    struct Case {
+        std::vector<int32_t> leads; // heard ms from each frame's read to its presentation
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {{17, 17, 17, 17}, 17},
+        {{17, 17, 600, 17}, 20},
+        {{17, 17, 17, 600, 17, 17, 17, 17, 17}, 19},
+        {{17, 17, 33, 33, 33, 33, 33, 33, 33, 33, 33, 33}, 32},
+        {{5000}, showLeadLimitMs},
+    };
+    for (const Case& c : cases) {
+        ShowLead lead;
+        int32_t heard = 10000;
+        for (int32_t ms : c.leads) {
+            MeasureLead(lead, heard, heard + ms);
+            heard += 20;
+        }
+        EXPECT_EQ(lead.ms, c.expected) << testing::PrintToString(c.leads);
+    }
 }
 
 // Escape, a quit request and the close box end the presentation; nothing else may queue.
