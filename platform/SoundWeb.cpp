@@ -153,6 +153,7 @@ EM_JS(void, OstrelAudioDefineExactFrames, (), {
 // clang-format off
 EM_JS(void, OstrelAudioDefineHeardMs, (), {
     const latencySafe = !navigator.userAgent.includes('Firefox/');
+    Module.ostrelLatencySafe = latencySafe;
     Module.ostrelOutputLatency = (context) => latencySafe ? (context.outputLatency || 0) : 0;
     Module.ostrelHeardMs = (sound) => {
         // No ?? here: the release build's minifier drops the brackets around it.
@@ -161,6 +162,14 @@ EM_JS(void, OstrelAudioDefineHeardMs, (), {
         const context = Module.ostrelAudio;
         return (context.currentTime - Module.ostrelOutputLatency(context) - sound.start) * 1000;
     };
+});
+// clang-format on
+
+// Whether a playing track's position is ahead of what is heard by an output latency never read.
+// clang-format off
+EM_JS(int, OstrelAudioLatencyUnread, (), {
+    const sounds = Module.ostrelSounds || {};
+    return !Module.ostrelLatencySafe && Object.values(sounds).some((sound) => sound.source) ? 1 : 0;
 });
 // clang-format on
 
@@ -414,6 +423,10 @@ void SoundStartOnClick(const char* elementId, const char* checkBoxId) {
 
 bool SoundPaused() {
     return OstrelPaused();
+}
+
+bool SoundLatencyUnread() {
+    return OstrelAudioLatencyUnread() != 0;
 }
 
 void SoundStartDecoding(const char* path) {

@@ -13,3 +13,7 @@ void SoundStartDecoding(const char* path);
 // True while the playing track's clock stands because the page is hidden or its sound was
 // suspended or interrupted; the position moves again from the same sample once it is false.
 bool SoundPaused();
+
+// True while the playing track's position runs ahead of what is heard by an output latency the
+// browser cannot be asked for safely (Firefox: tens of ms, more than a frame's paint lead).
+bool SoundLatencyUnread();

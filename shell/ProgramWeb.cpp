@@ -72,7 +72,10 @@ void WebFrames::RunFrames(SoundClock& music) {
         const double sinceFrame = AwaitAnimationFrame();
         if (drew) {
             const auto shown = static_cast<int32_t>(music.Position() - sinceFrame);
-            MeasureLead(lead, heard, shown);
+            // Where the position is already ahead by an unread output latency, which is longer
+            // than the paint lead, adding the lead would only draw further ahead of the sound.
+            if (!SoundLatencyUnread())
+                MeasureLead(lead, heard, shown);
             TraceFrame(steps.lastDrawn, ran, seen, shown);
         }
     }
