@@ -5,7 +5,7 @@
 'use strict';
 
 const fs = require('fs');
-const {openPage, run, check} = require('./lib.js');
+const {openPage, pngDecoder, run, check} = require('./lib.js');
 
 const [site, spansFile] = process.argv.slice(2);
 // {fromMs, toMs, level} of each span, as the table lists them.
@@ -25,18 +25,11 @@ async function capture(browser, url, time, dim) {
     const {page, errors} = await openPage(browser, `${url}?capture=${time}&size=${size}&dim=${dim}`);
     await page.waitForFunction(() => document.title == 'captured', {timeout: 240000, polling: 250});
     check(errors.length == 0, `console errors at ${time} ms, dim=${dim}: ${JSON.stringify(errors)}`);
-    const pixels = await page.evaluate(async () => {
-        const image = new Image();
-        image.src = window.ostrelCapturedFrame;
-        await image.decode();
-        const canvas = document.createElement('canvas');
-        canvas.width = image.width;
-        canvas.height = image.height;
-        const context = canvas.getContext('2d');
-        context.drawImage(image, 0, 0);
-        const {data} = context.getImageData(0, 0, image.width, image.height);
+    const decode = await pngDecoder(page);
+    const pixels = await page.evaluate(async (decode) => {
+        const {data} = await decode(window.ostrelCapturedFrame.split(',')[1]);
         return Array.from(data.filter((_, i) => i % 4 != 3));
-    });
+    }, decode);
     await page.close();
     return pixels;
 }

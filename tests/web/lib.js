@@ -260,4 +260,4 @@ async function clickGoToFirstFrame(page) {
 }
 
 module.exports = {engine, startServer, launchBrowser, openPage, describePage, chooseWindowed640,
-                  clickGoToFirstFrame, pictureStats, psnr, run, check};
+                  clickGoToFirstFrame, pngDecoder, pictureStats, psnr, run, check};
