@@ -24,26 +24,35 @@ report() { # from until: checks the report of that range at 160 x 120; $work/rep
         2>/dev/null || status=$?
     [ "$status" = 0 ] || { echo "--flashes from $1 ms: exit code $status, not 0"; exit 1; }
 }
-table_over() { # the seconds of the table with more than three general flashes
-    awk -F' *[|] *' '$2 ~ /^[0-9]+$/ && $3 > 3 { printf "%s ", $2 }' "$1"
+table_over() { # the seconds of the table with more than N general flashes
+    awk -F' *[|] *' -v n="$2" '$2 ~ /^[0-9]+$/ && $3 > n { printf "%s ", $2 }' "$1"
 }
-# Cases: from | until | the header's frames and span | the seconds over three.
-while read -r from until frames span seconds; do
+table_most() { # the most general flashes of any row, as the summary writes it
+    awk -F' *[|] *' '$2 ~ /^[0-9]+$/ && $3 > m { m = $3 } END { printf "%.1f", m }' "$1"
+}
+summary_most() {
+    sed -n 's/^General flashes: .*most in any one-second period: \([0-9.]*\)$/\1/p' "$1"
+}
+# Cases: from | until | the header's frames and span | the seconds listed | the seconds over three.
+while read -r from until frames span flashing seconds; do
     report "$from" "$until"
     expected=""
     [ "$seconds" = - ] || expected="${seconds//,/ } "
     header="Flashes of $frames frames at 160x120, ${span//_/ }, viewed at 1024 x 768 (mean of every 53 x 40 window"
-    listed=$(table_over "$work/report.txt") count=$(over General "$work/report.txt")
+    listed=$(table_over "$work/report.txt" 3) count=$(over General "$work/report.txt")
     if ! grep -qF "$header" "$work/report.txt" ||
         [ "$listed" != "$expected" ] ||
+        [ "$(table_over "$work/report.txt" 0)" != "${flashing//,/ } " ] ||
+        [ "$(summary_most "$work/report.txt")" != "$(table_most "$work/report.txt")" ] ||
         [ "$count" != "$(wc -w <<<"$listed")" ] || [ "$(over Red "$work/report.txt")" != 0 ]; then
         cat "$work/report.txt"
-        echo "report from $from ms: expected '$header', seconds over three: $seconds"
+        echo "report from $from ms: expected '$header', seconds listed: $flashing," \
+            "over three: $seconds, the summary's most the table's"
         exit 1
     fi
 done <<'CASES'
-20000 24000 267 20.010_s_to_24.000_s -
-200000 208000 534 200.010_s_to_208.005_s 202,203,204,205,206,207
+20000 24000 267 20.010_s_to_24.000_s 20,21,22,23 -
+200000 208000 534 200.010_s_to_208.005_s 202,203,204,205,206,207 202,203,204,205,206,207
 CASES
 cp "$work/report.txt" "$work/plain.txt"
 range=(--size 160x120 --from 200000 --until 208000)
