@@ -134,16 +134,20 @@ void YieldNowAndThen() {
 
 // A browser grants a smaller drawing buffer than the canvas asks for where its limits are lower
 // (texture size, memory); drawn into, the show would be cut or misplaced without a word.
+// "it grants w x h" where the browser shrank the buffer, nothing where it gave no context.
+[[noreturn]] void CannotDraw(int32_t width, int32_t height, const std::string& granted) {
+    const std::string text =
+        "This browser cannot draw " + std::to_string(width) + " x " + std::to_string(height) +
+        " pixels" + (granted.empty() ? "" : ": it grants " + granted) + ". Choose a smaller size.";
+    ReportFatal(moduleCaption, text.c_str());
+}
+
 void RefuseSmallerDrawingBuffer(int32_t width, int32_t height) {
     int grantedWidth = 0, grantedHeight = 0;
     emscripten_webgl_get_drawing_buffer_size(context, &grantedWidth, &grantedHeight);
-    if (grantedWidth >= width && grantedHeight >= height)
-        return;
-    const std::string text = "This browser cannot draw " + std::to_string(width) + " x " +
-                             std::to_string(height) + " pixels: it grants " +
-                             std::to_string(grantedWidth) + " x " + std::to_string(grantedHeight) +
-                             ". Choose a smaller size.";
-    ReportFatal(moduleCaption, text.c_str());
+    if (grantedWidth < width || grantedHeight < height)
+        CannotDraw(width, height,
+                   std::to_string(grantedWidth) + " x " + std::to_string(grantedHeight));
 }
 
 // Some browsers refuse the context outright for a canvas too large to draw, not only shrink it.
@@ -171,9 +175,7 @@ void OpenDisplay(const char* title, int32_t width, int32_t height, int32_t color
     running = true;
     context = CreateContext();
     if (context <= 0 && OstrelSmallContextWorks())
-        ReportFatal(moduleCaption, ("This browser cannot draw " + std::to_string(width) + " x " +
-                                    std::to_string(height) + " pixels. Choose a smaller size.")
-                                       .c_str());
+        CannotDraw(width, height, "");
     if (context <= 0)
         ReportFatal(moduleCaption, "Render Context could not be set",
                     "the browser gives the canvas no WebGL 1 context");

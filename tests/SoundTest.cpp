@@ -61,6 +61,17 @@ class SoundTest : public ::testing::Test {
         return SoundSetOutput(output) && SoundSetDriver(0) && SoundInit(44100, 16, 0) &&
                SoundStreamSetBufferSize(800);
     }
+
+    // The device output opens and plays the file, or (opens false) fails to start with code 3.
+    static void ExpectDeviceOpens(bool opens, const std::string& path, const char* label) {
+        EXPECT_EQ(Start(SoundOutputDevice), opens) << label;
+        if (opens) {
+            SoundStream* stream = SoundStreamOpenFile(path.c_str(), 43, 0);
+            EXPECT_GE(SoundStreamPlay(-1, stream), 0) << label;
+        } else {
+            EXPECT_EQ(SoundGetError(), SoundErrorInit) << label;
+        }
+    }
 };
 
 std::vector<uint8_t> RandomBytes(size_t count) {
@@ -186,12 +197,8 @@ TEST_F(SoundTest, TheOutputNamedInTheEnvironmentIsTheOnlyOneTried) {
     const std::string path = WriteTone(4410);
     for (const Case& c : cases) {
         ScopedEnv output("OSTREL_AUDIO", c.output);
-        EXPECT_EQ(Start(SoundOutputDevice), c.opens) << c.output;
-        if (c.opens) {
-            SoundStream* stream = SoundStreamOpenFile(path.c_str(), 43, 0);
-            EXPECT_GE(SoundStreamPlay(-1, stream), 0) << c.output;
-        } else {
-            EXPECT_EQ(SoundGetError(), SoundErrorInit) << c.output;
+        ExpectDeviceOpens(c.opens, path, c.output);
+        if (!c.opens) {
             ASSERT_NE(SoundOutputProblem(), nullptr) << c.output;
             EXPECT_STREQ(SoundOutputProblem(), c.problem);
         }
@@ -215,12 +222,8 @@ TEST_F(SoundTest, WithNoOutputNamedPulseAudioFallsBackToSdl) {
     const std::string path = WriteTone(4410);
     for (const Case& c : cases) {
         ScopedEnv driver("SDL_AUDIODRIVER", c.sdlDriver);
-        EXPECT_EQ(Start(SoundOutputDevice), c.opens) << c.sdlDriver;
-        if (c.opens) {
-            SoundStream* stream = SoundStreamOpenFile(path.c_str(), 43, 0);
-            EXPECT_GE(SoundStreamPlay(-1, stream), 0);
-        } else {
-            EXPECT_EQ(SoundGetError(), SoundErrorInit);
+        ExpectDeviceOpens(c.opens, path, c.sdlDriver);
+        if (!c.opens) {
             EXPECT_STREQ(SoundErrorText(SoundGetError()), "Error initializing output device");
             EXPECT_EQ(SoundOutputProblem(), nullptr); // nothing was named
         }
