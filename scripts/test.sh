@@ -61,11 +61,30 @@ sanitizer_env() {
     export UBSAN_OPTIONS=halt_on_error=1:abort_on_error=1:print_stacktrace=1
 }
 
-sanitizer_tests() {
+sanitizer_build() {
     # The tests read the data/ the first build made; the sanitizer build does not make its own.
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREL_SANITIZE=ON \
         -DOSTREL_FUZZERS=OFF -DOSTREL_TEST_DATA_FOLDER="$PWD/build" >/dev/null &&
-        cmake --build build-asan -j"$(nproc)" --target ostrel_tests zrk ostrel-capture || return 1
+        cmake --build build-asan -j"$(nproc)" --target ostrel_tests zrk ostrel-capture
+}
+
+# The sanitizer build beside the Windows and web builds, at low priority: those spend much of
+# their time on one core (configure scripts, downloads, links), and the other would stand idle.
+# It must be done before the tests start, whose timed ones need the machine to themselves.
+background_sanitizer_build() {
+    mkdir -p build-asan
+    nice -n 10 bash -c "$(declare -f sanitizer_build); sanitizer_build" >build-asan/build.log 2>&1 &
+    sanitizer_build_pid=$!
+}
+
+await_sanitizer_build() {
+    wait "$sanitizer_build_pid"
+    local code=$?
+    cat build-asan/build.log
+    return $code
+}
+
+sanitizer_tests() {
     local status=0 timed="SoundTest.*:SoundPulseTest.*:*/SilentPlaybackTest.*"
     (
         sanitizer_env
@@ -93,10 +112,19 @@ sanitizer_tests() {
     return $status
 }
 
+# The sanitizers' tests, when their build passed (its failure is reported already).
+sanitizer_stage() {
+    case " ${failed[*]} " in
+    *" sanitizer build "*) ;;
+    *) stage "sanitizers" sanitizer_tests ;;
+    esac
+}
+
 case "$platform" in
 linux)
     stage "tests linux" ctest_in build -LE "web|wine|package" "$@"
-    stage "sanitizers" sanitizer_tests
+    stage "sanitizer build" sanitizer_build
+    sanitizer_stage
     ;;
 windows)
     stage "build windows" bash scripts/build-windows.sh
@@ -109,13 +137,15 @@ web)
     ;;
 all)
     # Everything that compiles or packs comes before the tests, so that no test compiles.
+    background_sanitizer_build
     stage "build windows" bash scripts/build-windows.sh
     stage "build web" bash scripts/build-web.sh
     stage "packages" bash scripts/package.sh --build build --out build/package-test
+    stage "sanitizer build" await_sanitizer_build
     stage "tests linux" ctest_in build "$@"
     stage "tests windows" ctest_in build-win "$@"
     stage "tests web (layers)" ctest_in build-web "$@"
-    stage "sanitizers" sanitizer_tests
+    sanitizer_stage
     ;;
 esac
 summary
