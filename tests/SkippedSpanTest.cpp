@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <set>
 #include <sstream>
@@ -44,38 +46,66 @@ struct JumpingClock : SoundClock {
     }
 };
 
-// Checks every frame's calls, then drops them, so the whole run fits in memory.
+// Checks every frame's calls: each call's numbers as it is made, the texture calls stored until
+// the frame is done and then dropped, so the whole run is quick and fits in memory.
 struct FrameChecker : FrameObserver {
     GlRecorder& rec;
     std::set<double> deleted;
     std::vector<std::string> faults;
+    std::vector<std::string> nonFinite; // calls of the frame under way
     std::vector<int32_t> stages;
     int zeroBinds = 0;
 
-    explicit FrameChecker(GlRecorder& recorder) : rec(recorder) {}
+    explicit FrameChecker(GlRecorder& recorder);
+    ~FrameChecker() override;
 
     void FrameDone(int32_t t) override {
+        for (const std::string& call : nonFinite)
+            Fault(t, "non-finite argument (a read outside a circle table?)", call);
+        nonFinite.clear();
         for (const GlCall& call : rec.calls) {
             if (call.name == "glDeleteTextures")
                 deleted.insert(call.args.begin() + 1, call.args.end());
             if (call.name == "glBindTexture" && call.args[1] == 0)
                 ++zeroBinds;
             if (call.name == "glBindTexture" && deleted.count(call.args[1]))
-                Fault(t, "bound released texture", call);
-            for (double a : call.args)
-                if (!std::isfinite(a))
-                    Fault(t, "non-finite argument (a read outside a circle table?)", call);
+                Fault(t, "bound released texture", FormatCall(call));
         }
         rec.Clear();
         if (stages.empty() || stages.back() != sceneStage)
             stages.push_back(sceneStage);
     }
 
-    void Fault(int32_t t, const char* what, const GlCall& call) {
+    void Fault(int32_t t, const char* what, const std::string& call) {
         if (faults.size() < 10)
-            faults.push_back("t = " + std::to_string(t) + ": " + what + ": " + FormatCall(call));
+            faults.push_back("t = " + std::to_string(t) + ": " + what + ": " + call);
     }
 };
+
+FrameChecker* checking = nullptr;
+
+bool KeepTextureCalls(const char* name) {
+    return std::strcmp(name, "glDeleteTextures") == 0 || std::strcmp(name, "glBindTexture") == 0;
+}
+
+void LookForNonFinite(const char* name, const double* args, size_t count) {
+    if (std::all_of(args, args + count, [](double a) { return std::isfinite(a); }))
+        return;
+    if (checking->nonFinite.size() < 10)
+        checking->nonFinite.push_back(FormatCall(GlCall{name, {args, args + count}, {}}));
+}
+
+FrameChecker::FrameChecker(GlRecorder& recorder) : rec(recorder) {
+    checking = this;
+    rec.keep = KeepTextureCalls;
+    rec.look = LookForNonFinite;
+}
+
+FrameChecker::~FrameChecker() {
+    rec.keep = nullptr;
+    rec.look = nullptr;
+    checking = nullptr;
+}
 
 // The set-up spans as the schedule lays them out in layer 1.
 std::vector<Span> SetupSpans() {

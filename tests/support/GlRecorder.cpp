@@ -17,6 +17,10 @@ template <typename T> double AsNumber(T value) {
 GlCall discarded;
 
 template <typename... Args> GlCall& Record(const char* name, Args... args) {
+    if (activeRecorder->look) {
+        const double numbers[] = {AsNumber(args)..., 0.0};
+        activeRecorder->look(name, numbers, sizeof...(args));
+    }
     if (activeRecorder->keep && !activeRecorder->keep(name)) {
         discarded.args.clear();
         return discarded;

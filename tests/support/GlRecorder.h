@@ -20,6 +20,9 @@ struct GlRecorder {
     uint32_t nextTextureName = 1;
     // When set, only calls whose name it accepts are stored (long runs keep what they check).
     bool (*keep)(const char* name) = nullptr;
+    // When set, sees every call's name and numbers before `keep` filters it: a long run can check
+    // each call without storing it.
+    void (*look)(const char* name, const double* args, size_t count) = nullptr;
 
     GlRecorder();
     ~GlRecorder();
