@@ -39,6 +39,7 @@ struct GemTest : ::testing::Test {
         ResetRandom();
     }
     void TearDown() override {
+        ResetRandom();
         cloudParticles->Release();
         cloudParticles = nullptr;
         for (TextureSlot* slot : {&texFlare, &texBneedles1, &texBneedles4})
@@ -47,7 +48,12 @@ struct GemTest : ::testing::Test {
 };
 
 TEST_F(GemTest, SceneStartDrawsInOrderReleasesAndProgramsBeat) {
+    // Draws of the test's choosing, in the order the design gives them: u then v of the five
+    // pairs, then x, y, z and alpha of each particle (the first two scripted, the rest left to
+    // the generator). The values below are worked out by hand: r / 10, (r - 250) / 100, r / 100.
+    ScriptRandom({0, 9, 3, 7, 5, 5, 1, 2, 9, 0, 0, 499, 250, 99, 1, 498, 249, 0});
     GemSceneStart();
+    EXPECT_EQ(ScriptedRandomLeft(), 0u);
     EXPECT_EQ(sceneStage, 21);
     EXPECT_EQ(texBneedles1, nullptr);
     EXPECT_EQ(texBneedles4, nullptr);
@@ -60,17 +66,33 @@ TEST_F(GemTest, SceneStartDrawsInOrderReleasesAndProgramsBeat) {
     EXPECT_EQ(sceneCounterA, 0);
     EXPECT_DOUBLE_EQ(scenePosZ, -3);
 
-    ResetRandom();
+    const double u[5] = {0, 0.3, 0.5, 0.1, 0.9}, v[5] = {0.9, 0.7, 0.5, 0.2, 0};
     for (int k = 0; k < 5; ++k) {
-        EXPECT_DOUBLE_EQ(gemTexCoord[k].u, RandomInt(10) / 10.0);
-        EXPECT_DOUBLE_EQ(gemTexCoord[k].v, RandomInt(10) / 10.0);
+        EXPECT_DOUBLE_EQ(gemTexCoord[k].u, u[k]) << k;
+        EXPECT_DOUBLE_EQ(gemTexCoord[k].v, v[k]) << k;
     }
-    for (int32_t i = 1; i <= 100; ++i) {
+    const Particle& first = (*cloudParticles)[1];
+    const Particle& second = (*cloudParticles)[2];
+    EXPECT_DOUBLE_EQ(first.x, -2.5);
+    EXPECT_DOUBLE_EQ(first.y, 2.49);
+    EXPECT_DOUBLE_EQ(first.z, 0);
+    EXPECT_DOUBLE_EQ(first.alpha, 0.99);
+    EXPECT_DOUBLE_EQ(second.x, -2.49);
+    EXPECT_DOUBLE_EQ(second.y, 2.48);
+    EXPECT_DOUBLE_EQ(second.z, -0.01);
+    EXPECT_DOUBLE_EQ(second.alpha, 0);
+    // The generator's particles: in range, on the 0.01 grid.
+    const auto onGrid = [](double a) { return std::fabs(a * 100 - std::round(a * 100)) < 1e-9; };
+    for (int32_t i = 3; i <= 100; ++i) {
         const Particle& p = (*cloudParticles)[i];
-        EXPECT_DOUBLE_EQ(p.x, (RandomInt(500) - 250) / 100.0);
-        EXPECT_DOUBLE_EQ(p.y, (RandomInt(500) - 250) / 100.0);
-        EXPECT_DOUBLE_EQ(p.z, (RandomInt(500) - 250) / 100.0);
-        EXPECT_DOUBLE_EQ(p.alpha, RandomInt(100) / 100.0);
+        for (double c : {p.x, p.y, p.z}) {
+            EXPECT_GE(c, -2.5) << i;
+            EXPECT_LE(c, 2.49 + 1e-12) << i;
+            EXPECT_TRUE(onGrid(c)) << i << ": " << c;
+        }
+        EXPECT_GE(p.alpha, 0) << i;
+        EXPECT_LE(p.alpha, 0.99 + 1e-12) << i;
+        EXPECT_TRUE(onGrid(p.alpha)) << i;
     }
     EXPECT_EQ(gemTexDrift[0].du, 0.01);
     EXPECT_EQ(gemTexDrift[0].dv, -0.01);
@@ -106,17 +128,18 @@ TEST_F(GemTest, BeatSeenOnOneUpdateFlashedOnTheNext) {
     EXPECT_DOUBLE_EQ((*cloudParticles)[100].alpha, 0.49);
 
     demoTime += 16; // flash, and the flash frame already loses 0.01
-    ResetRandom();
-    std::vector<double> flash;
-    for (int i = 0; i < 100; ++i)
-        flash.push_back(1 - RandomInt(10) / 100.0);
-    ResetRandom();
+    // 1 - r / 100 for r = 0, 9, 4, less the 0.01 of the frame; the rest from the generator.
+    ScriptRandom({0, 9, 4});
     GemSceneUpdate();
+    EXPECT_EQ(ScriptedRandomLeft(), 0u);
     EXPECT_EQ(sceneCounterA, 0);
     EXPECT_EQ(beatNext, demoTime + 1960) << "interval counts from the flash";
-    for (int32_t i = 1; i <= 100; ++i) {
-        EXPECT_DOUBLE_EQ((*cloudParticles)[i].alpha, flash[i - 1] - 0.01);
-        EXPECT_GE((*cloudParticles)[i].alpha, 0.9 - 1e-12);
+    EXPECT_DOUBLE_EQ((*cloudParticles)[1].alpha, 0.99);
+    EXPECT_DOUBLE_EQ((*cloudParticles)[2].alpha, 0.90);
+    EXPECT_DOUBLE_EQ((*cloudParticles)[3].alpha, 0.95);
+    for (int32_t i = 4; i <= 100; ++i) {
+        EXPECT_GE((*cloudParticles)[i].alpha, 0.9 - 1e-12) << i;
+        EXPECT_LE((*cloudParticles)[i].alpha, 0.99 + 1e-12) << i;
     }
 }
 

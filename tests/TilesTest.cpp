@@ -25,6 +25,7 @@ struct TilesTest : ::testing::Test {
             j = 0;
         InitTiles();
     }
+    void TearDown() override { ResetRandom(); }
 
     void StartBurst(double offset) {
         tileBurst = true;
@@ -109,6 +110,7 @@ TEST_F(TilesTest, JitteredBeforeTheTableIsFilledDrawsThePlainTilesButMakesItsDra
     DrawTiles();
     const auto plain = CornersOf(rec);
     rec.Clear();
+    ScriptRandom(std::vector<int32_t>(97, 9)); // one more than a jittered draw takes
     DrawTilesJittered();
     const auto jittered = CornersOf(rec);
     ASSERT_EQ(jittered.size(), plain.size());
@@ -122,11 +124,7 @@ TEST_F(TilesTest, JitteredBeforeTheTableIsFilledDrawsThePlainTilesButMakesItsDra
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 5), head);
     EXPECT_EQ(names.back(), "glDisable");
 
-    const int32_t next = RandomInt(1000000);
-    ResetRandom();
-    for (int i = 0; i < 96; ++i)
-        RandomInt(10);
-    EXPECT_EQ(RandomInt(1000000), next) << "96 draws per jittered draw";
+    EXPECT_EQ(ScriptedRandomLeft(), 1u) << "96 draws per jittered draw";
 }
 
 TEST_F(TilesTest, JitterShiftsEveryCornerByTheDrawsInZYXOrder) {
@@ -135,12 +133,16 @@ TEST_F(TilesTest, JitterShiftsEveryCornerByTheDrawsInZYXOrder) {
     DrawTiles();
     const auto plain = CornersOf(rec);
     rec.Clear();
-    ResetRandom();
+    // Draws of the test's choosing, each corner's in the order rz, ry, rx; a shake is r / 20.
+    std::vector<int32_t> draws;
+    for (int i = 0; i < 96; ++i)
+        draws.push_back((i * 7 + i / 10) % 10);
+    ScriptRandom(draws);
     DrawTilesJittered();
+    EXPECT_EQ(ScriptedRandomLeft(), 0u);
     const auto jittered = CornersOf(rec);
-    ResetRandom();
     for (size_t i = 0; i < plain.size(); ++i) {
-        const int32_t rz = RandomInt(10), ry = RandomInt(10), rx = RandomInt(10);
+        const int32_t rz = draws[3 * i], ry = draws[3 * i + 1], rx = draws[3 * i + 2];
         const Args& p = plain[i].vertex;
         // The unshaken corner is recomputed in double from the tile: x = X -+ 0.5 etc.
         const int k = static_cast<int>(i / 4);
@@ -153,24 +155,27 @@ TEST_F(TilesTest, JitterShiftsEveryCornerByTheDrawsInZYXOrder) {
 }
 
 TEST_F(TilesTest, BurstDrawsXYZPerTileAndIgnoresARunningBurst) {
+    // Draws of the test's choosing, x then y then z per tile; (r + 1) / 10 - 0.2 worked by hand.
+    const std::vector<int32_t> draws = {0, 1, 2, 2, 1, 0, 1, 1, 1, 0, 0, 0,
+                                        2, 2, 2, 0, 2, 1, 1, 0, 2, 2, 0, 1};
+    const double offset[3] = {-0.1, 0, 0.1};
+    ScriptRandom(draws);
     BurstTiles();
+    EXPECT_EQ(ScriptedRandomLeft(), 0u);
     EXPECT_TRUE(tileBurst);
-    ResetRandom();
     for (int k = 0; k < 8; ++k) {
-        EXPECT_DOUBLE_EQ(tileOffsetX[k], (RandomInt(3) + 1) / 10.0 - 0.2);
-        EXPECT_DOUBLE_EQ(tileOffsetY[k], (RandomInt(3) + 1) / 10.0 - 0.2);
-        EXPECT_DOUBLE_EQ(tileOffsetZ[k], (RandomInt(3) + 1) / 10.0 - 0.2);
+        EXPECT_NEAR(tileOffsetX[k], offset[draws[3 * k]], 1e-15) << k;
+        EXPECT_NEAR(tileOffsetY[k], offset[draws[3 * k + 1]], 1e-15) << k;
+        EXPECT_NEAR(tileOffsetZ[k], offset[draws[3 * k + 2]], 1e-15) << k;
     }
-    const int32_t next = RandomInt(1000000);
 
     // During a burst: no draw, no change.
-    ResetRandom();
-    for (int i = 0; i < 24; ++i)
-        RandomInt(3);
+    ScriptRandom({2});
     tileOffsetX[0] = 0.05;
     BurstTiles();
     EXPECT_EQ(tileOffsetX[0], 0.05);
-    EXPECT_EQ(RandomInt(1000000), next);
+    EXPECT_EQ(ScriptedRandomLeft(), 1u);
+    ResetRandom();
 }
 
 TEST_F(TilesTest, SettlePassTestsRestAfterItsStep) {

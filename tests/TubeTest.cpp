@@ -70,6 +70,7 @@ struct TubeTest : ::testing::Test {
         scenePosX = scenePosY = 5;
         sceneCounterA = sceneCounterB = sceneCounterC = 1;
     }
+    void TearDown() override { ResetRandom(); }
 
     // Calls between the n-th glBegin (0-based) and its glEnd.
     std::vector<GlCall> Pass(int n) const {
@@ -227,10 +228,11 @@ TEST_F(TubeTest, TiltAndStretchFollowTheirCirclesAndWrapToTwenty) {
 TEST_F(TubeTest, StrobeClearsWhiteWhenTheDrawIsOne) {
     TubeSceneStart();
     constexpr int frames = 3000;
+    // Draws of the test's choosing, one per frame: every value of 0..49 comes up.
     std::vector<int32_t> draws;
     for (int f = 0; f < frames; ++f)
-        draws.push_back(RandomInt(50));
-    ResetRandom();
+        draws.push_back(f * 13 % 50);
+    ScriptRandom(draws);
 
     int whites = 0;
     for (int f = 0; f < frames; ++f) {
@@ -242,6 +244,7 @@ TEST_F(TubeTest, StrobeClearsWhiteWhenTheDrawIsOne) {
         EXPECT_EQ(clears[0].args, (std::vector<double>{c, c, c, 1})) << f;
         whites += draws[f] == 1;
     }
+    EXPECT_EQ(ScriptedRandomLeft(), 0u);
     EXPECT_GT(whites, 0);
     EXPECT_LT(whites, frames / 10);
 
