@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # ostrel.exe under Wine, Xvfb and a window manager, in one prefix: started from another folder
 # by its full path (it finds its data beside itself and plays, or stops with the run-time error
-# box and that error's exit code), then its Win32 dialog driven with keys (the settings that
+# box and that error's exit code, leaving no process behind), then its Win32 dialog driven with keys (the settings that
 # reached the program from its trace, or Cancel and closing it ending with exit code 0 and no
 # window).
 # usage: run_cases_wine.sh BUILD_WIN_FOLDER WINE_RUN
@@ -10,8 +10,8 @@ build=$(realpath "$1")
 wine_run=$(realpath "$2")
 here=$(dirname "$(realpath "$0")")
 . "$here/../headless/xvfb.sh"
+. "$here/private_prefix.sh"
 work=$(mktemp -d)
-export WINEPREFIX=$work/prefix
 finish() {
     WINEPREFIX=$work/prefix wineserver -k 2>/dev/null
     stop_window_manager
@@ -21,6 +21,7 @@ finish() {
 start_xvfb 800x600x24 || exit 1
 trap finish EXIT
 start_window_manager || exit 1
+private_prefix "$build" "$wine_run" "$work/prefix" || exit 1
 failures=0
 fail() {
     echo "FAIL: $*"
@@ -32,9 +33,6 @@ mkdir "$work/ostrel" "$work/elsewhere"
 cp "$build"/ostrel.exe "$build"/*.dll "$work/ostrel/"
 program=$work/ostrel/ostrel.exe
 
-# The prefix is made, and its server kept for all the runs (not started again for each).
-"$wine_run" --version >/dev/null
-wineserver -p
 
 # Standard error as written on Windows: lines end in CR LF.
 stderr_text() {
@@ -157,6 +155,9 @@ Escape does nothing, then Enter|Escape Return|800 x 600, 32 bits, fullscreen 1, 
 1280 x 960, then Enter on Cancel|Tab Tab Down Down shift+Tab Return|-|
 Alt+F4|alt+F4|-|
 CASES
+
+# No run left a process behind: the prefix's server ends only when its last process has.
+timeout 30 wineserver -w || fail "Wine processes left behind: $(pgrep -a -f 'wine|\.exe')"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures failed"
