@@ -89,22 +89,26 @@ while IFS='|' read -r name change expected detail; do
         continue
     fi
     box=$(wait_window '^Error$' 60 "$pid") || box=
-    report=$(stderr_text | grep -a -A1 '^Error: ')
+    problem=
     if [ -z "$box" ]; then
-        fail "$name: no Error box: $(stderr_text)"
+        problem="no Error box"
         kill "$pid" 2>/dev/null
-    elif ! kill -0 "$pid" 2>/dev/null; then
-        fail "$name: the program did not wait for its box"
     else
+        kill -0 "$pid" 2>/dev/null || problem="the program did not wait for its box"
+        # The report comes at once: the window is not taken down first.
+        [ -n "$(xdotool search --onlyvisible --name '^Ostrel$' 2>/dev/null)" ] ||
+            problem="$problem; the presentation window is gone behind the box"
         xdotool windowfocus --sync "$box" key Return
     fi
     wait_program
-    if ! grep -qx "Error: Runtime error $expected at 0x[0-9A-F]*" <<<"$report" ||
-        ! sed -n 2p <<<"$report" | grep -qx "$detail"; then
-        fail "$name: expected 'Runtime error $expected' and '$detail', got: $report"
-    elif [ "$code" -ne "$expected" ]; then
-        fail "$name: exit code $code, not $expected"
-    elif [ -n "$box" ]; then
+    report=$(stderr_text | grep -a -A1 '^Error: ')
+    grep -qx "Error: Runtime error $expected at 0x[0-9A-F]*" <<<"$report" &&
+        sed -n 2p <<<"$report" | grep -qx "$detail" ||
+        problem="$problem; the report is not 'Runtime error $expected' and '$detail'"
+    [ "$code" -eq "$expected" ] || problem="$problem; exit code $code, not $expected"
+    if [ -n "$problem" ]; then
+        fail "$name: ${problem#; }; it wrote: $(stderr_text)"
+    else
         echo "ok: $name (Error box, $(head -1 <<<"$report"), exit $code)"
     fi
 done <<'CASES'
