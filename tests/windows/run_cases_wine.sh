@@ -66,7 +66,9 @@ while IFS='|' read -r name change expected detail; do
     rm -rf "$work/ostrel/data"
     cp -r "$build/data" "$work/ostrel/data"
     (cd "$work/ostrel/data" && eval "$change")
-    start_to_dialog OSTREL_TRACE_CLOCK=1 || continue
+    # A run that should play stops at once on an error, with no box to wait for.
+    quiet=OSTREL_QUIET_BOXES=$([ "$detail" = - ] && echo 1)
+    start_to_dialog OSTREL_TRACE_CLOCK=1 "$quiet" || continue
     xdotool key Return
     if [ "$detail" = - ]; then
         # Frames at a position past the start: every picture and the music were found.
