@@ -5,6 +5,7 @@
 # usage: private_prefix BUILD_WIN_FOLDER WINE_RUN FOLDER (exports WINEPREFIX=FOLDER)
 private_prefix() {
     WINEPREFIX=$1/wineprefix "$2" --version >/dev/null || return 1
-    cp -a "$1/wineprefix" "$3" || return 1
+    # The lock scripts/wine-run.sh holds while it makes the prefix: never a half-made copy.
+    flock "$1/wineprefix.lock" cp -a "$1/wineprefix" "$3" || return 1
     export WINEPREFIX=$3
 }
