@@ -4,6 +4,7 @@
 # stops soon after the display opens, whatever was chosen.
 # usage: dialog_xvfb.sh PROGRAM [SCREENSHOT.png]
 set -euo pipefail
+. "$(dirname "$0")/headless/xvfb.sh"
 
 program=$(realpath "$1")
 screenshot=${2:-}
@@ -15,6 +16,8 @@ cleanup() {
     for pid in "${pids[@]}"; do
         kill "$pid" 2>/dev/null || true
     done
+    stop_window_manager || true
+    stop_xvfb || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -22,32 +25,6 @@ trap cleanup EXIT
 fail() {
     echo "FAIL: $*"
     failures=$((failures + 1))
-}
-
-start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-    pids+=($!)
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
-        sleep 0.05
-    done
-    [ -s "$work/display" ] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-    export DISPLAY=":$(cat "$work/display")"
-}
-
-start_window_manager() {
-    local wm
-    openbox --sm-disable >"$work/wm.log" 2>&1 &
-    wm=$!
-    pids+=("$wm")
-    for _ in $(seq 300); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return
-        kill -0 "$wm" 2>/dev/null || break
-        sleep 0.1
-    done
-    echo "the window manager did not start:"
-    sed 's/^/    /' "$work/wm.log"
-    exit 1
 }
 
 # Starts the program and waits for its dialog, then gives the dialog the keyboard focus.
@@ -147,14 +124,15 @@ else
     echo "ok: no display server (the report, exit 1)"
 fi
 
-start_xvfb
+start_xvfb 1024x768x24 || exit 1
+trap cleanup EXIT
 
 # Without a window manager the dialog itself takes Alt+F4.
 open_dialog
 xdotool key alt+F4
 expect_ended "Alt+F4 without a window manager"
 
-start_window_manager
+start_window_manager || exit 1
 
 open_dialog
 if [ -n "$screenshot" ]; then

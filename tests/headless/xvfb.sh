@@ -32,6 +32,36 @@ stop_xvfb() {
     XVFB_PID=
 }
 
+# Starts openbox on the display and waits until it manages windows. A window manager answers
+# the requests a desktop answers: without one Wine waits for each full-screen window it hides
+# (2 s each) and a GTK dialog takes Alt+F4 itself.
+start_window_manager() {
+    local log
+    log=$(mktemp)
+    openbox --sm-disable >"$log" 2>&1 &
+    WM_PID=$!
+    for _ in $(seq 300); do
+        if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; then
+            rm -f "$log"
+            return 0
+        fi
+        kill -0 "$WM_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "the window manager did not start:"
+    sed 's/^/    /' "$log"
+    rm -f "$log"
+    return 1
+}
+
+stop_window_manager() {
+    if [ -n "${WM_PID:-}" ]; then
+        kill "$WM_PID" 2>/dev/null
+        wait "$WM_PID" 2>/dev/null
+    fi
+    WM_PID=
+}
+
 # Waits up to $2 seconds for a window whose name matches $1 while process $3 lives; prints its id.
 wait_window() {
     local name=$1 limit=$2 pid=$3 id
@@ -84,9 +114,9 @@ start_quiet_run() {
 
 # --- the traced clock (OSTREL_TRACE_CLOCK=1) ------------------------------------------------
 
-# The music position last traced into FILE.
+# The music position last traced into FILE (lines may end in CR LF, as on Windows).
 traced_clock() {
-    grep -a '^[0-9]* -\?[0-9]*$' "$1" | tail -n 1 | cut -d' ' -f2
+    tr -d '\r' <"$1" | grep -a '^[0-9]* -\?[0-9]*$' | tail -n 1 | cut -d' ' -f2
 }
 
 # Waits until the position traced into FILE by process PID reaches MS, for MS / 1000 + 120 s at

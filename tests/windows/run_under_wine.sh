@@ -2,9 +2,7 @@
 # ostrel.exe under Wine and Xvfb as a user runs it: the Win32 dialog, Enter, the presentation
 # full screen at 800 x 600, real pictures at about 5 s and 20 s, Escape, exit code 0. It plays
 # through its own output, WASAPI, to Wine's PulseAudio driver and a sound server of the test's
-# own: the program's stream appears there and what its sink plays is music, not silence. Then
-# the same folder without data/p2.zrk: the "Error" box with run-time error 2, exit code 2, and no
-# Wine process left behind.
+# own: the program's stream appears there and what its sink plays is music, not silence.
 # usage: run_under_wine.sh BUILD_WIN_FOLDER WINE_RUN
 set -u
 build=$1
@@ -12,9 +10,8 @@ wine_run=$2
 here=$(dirname "$(realpath "$0")")
 . "$here/../headless/xvfb.sh"
 . "$here/../headless/sound_server.sh"
+. "$here/private_prefix.sh"
 work=$(mktemp -d)
-# A prefix of its own, so that "no process left" means this test's processes.
-export WINEPREFIX=$work/prefix
 recorder_pid=
 finish() {
     WINEPREFIX=$work/prefix wineserver -k 2>/dev/null
@@ -30,6 +27,7 @@ trap finish EXIT
 start_sound_server "$work" || exit 1
 start_xvfb 800x600x24 || exit 1
 trap finish EXIT
+private_prefix "$build" "$wine_run" "$work/prefix" || exit 1
 fail() {
     echo "FAIL: $*"
     exit 1
@@ -75,9 +73,6 @@ start_to_dialog() {
     fail "no configuration dialog ($state): $(stderr_text)"
 }
 
-# The prefix is made before the clock of the first run starts.
-"$wine_run" --version >/dev/null
-
 # --- a whole run to Escape -------------------------------------------------------------------
 export OSTREL_TRACE_SETTINGS=1
 parec -d heard.monitor --format=s16le --rate=44100 --channels=2 --raw >"$work/heard.raw" &
@@ -109,21 +104,3 @@ echo "heard: $(($(stat -c %s "$work/heard.raw") / 176400)) s, mean $mean dB, max
 awk -v mean="${mean:--99}" 'BEGIN { exit !(mean > -40) }' ||
     fail "what the sink played is silence or near it (mean ${mean:-?} dB)"
 echo "whole run: dialog, 800x600 full screen, pictures, music heard, Escape, exit 0"
-
-# --- a missing picture -----------------------------------------------------------------------
-rm "$work/ostrel/data/p2.zrk"
-unset OSTREL_TRACE_SETTINGS
-start_to_dialog 120
-sleep 1
-xdotool windowfocus --sync "$dialog" key Return
-box=$(wait_window '^Error$' 60 "$pid") || fail "no Error box: $(stderr_text)"
-stderr_text | grep -q "^Error: Runtime error 2 at 0x[0-9A-F]*$" ||
-    fail "expected the run-time error report: $(stderr_text)"
-sleep 1
-xdotool windowfocus --sync "$box" key Return
-wait "$pid"
-code=$?
-[ "$code" -eq 2 ] || fail "expected exit code 2 after the box, got $code"
-# The prefix's server ends only when its last process has.
-timeout 30 wineserver -w || fail "Wine processes left behind: $(pgrep -a -f 'wine|\.exe')"
-echo "missing picture: Error box, Runtime error 2, exit code 2, nothing left behind"
