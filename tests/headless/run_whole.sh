@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # The whole presentation under Xvfb, audible on SDL's dummy audio device, its clock traced
 # (OSTREL_TRACE_CLOCK=1): it ends by itself with exit code 0 on a frame drawn for 306100 ms or later,
-# draws frames all through the show (every second of it has one), and writes nothing to standard
-# error but the trace.
-# usage: run_whole.sh PROGRAM FOLDER
+# draws frames all through the show (every second of it has one), writes nothing to standard
+# error but the trace, and the screen grabbed every 35 s or so shows the capture tool's frame of
+# a step the trace says was on the screen then.
+# usage: run_whole.sh PROGRAM CAPTURE FOLDER
 set -u
 program=$1
-folder=$2 # holds data/
+capture=$(realpath "$2")
+folder=$3 # holds data/
 end_ms=306100
-. "$(dirname "$0")/xvfb.sh"
+here=$(dirname "$(realpath "$0")")
+. "$here/xvfb.sh"
 start_quiet_run 800x600x24 || exit 1
 work=$(mktemp -d)
 trap 'rm -rf "$work"; stop_xvfb' EXIT
@@ -17,6 +20,17 @@ started=$SECONDS
 OSTREL_TRACE_CLOCK=1 timeout -k 5 480 "$program" 2>"$work/stderr" &
 pid=$!
 confirm_dialog "$pid" 20 || { echo "no dialog"; exit 1; }
+# Grabs through the show, none near its end, where the window closes.
+grabs=0
+next=$((SECONDS + 20))
+while kill -0 "$pid" 2>/dev/null; do
+    if [ "$SECONDS" -ge "$next" ] && [ "$(traced_clock "$work/stderr")" -lt 295000 ] 2>/dev/null; then
+        grab_screen "$work" "$grabs"
+        grabs=$((grabs + 1))
+        next=$((SECONDS + 35))
+    fi
+    sleep 0.5
+done
 wait "$pid"
 code=$?
 echo "ran $((SECONDS - started)) s"
@@ -43,5 +57,7 @@ missing=$(awk -v end="$end_ms" '$1 >= 0 { seen[int($1 / 1000)] = 1 }
     END { for (s = 0; s < int(end / 1000); s++) if (!(s in seen)) { printf "%s%d", sep, s; sep = " " } }' \
     "$work/times")
 [ -z "$missing" ] || fail "no frame in these seconds of the show: $missing"
+python3 "$here/match_grabs.py" "$work/stderr" "$work/grabs" "$work" "$capture" 800x600 ||
+    fail "a grab is not the frame of a step drawn then"
 [ "$failures" -eq 0 ] || exit 1
-echo "ok: $frames frames up to $last ms, every second drawn, nothing else on standard error, exit 0"
+echo "ok: $frames frames up to $last ms, every second drawn, the grabs the frames of their steps, nothing else on standard error, exit 0"

@@ -187,3 +187,17 @@ screen_is_picture() {
     high=$(screen_stats YHIGH 1)
     [ -n "$low" ] && [ -n "$high" ] && [ $((high - low)) -ge 24 ]
 }
+
+monotonic_us() {
+    python3 -c 'import time; print(time.monotonic_ns() // 1000)'
+}
+
+# Grabs the screen into WORK/grab-N.xwd between two monotonic stamps (the clock of the trace's
+# at= values) and lists it in WORK/grabs, for tests/headless/match_grabs.py.
+grab_screen() {
+    local work=$1 n=$2 before after
+    before=$(monotonic_us)
+    xwd -root -silent >"$work/grab-$n.xwd"
+    after=$(monotonic_us)
+    echo "$n $before $after" >>"$work/grabs"
+}
