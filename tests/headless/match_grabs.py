@@ -10,7 +10,6 @@ data/. The window's GL (GLX on Xvfb) and the capture tool's (EGL, no window) rou
 pixels differently, so a grab is the candidate whose frame comes closest, and it must come within
 MIN_DB (default 20): another step of a moving scene is about 10 dB away, the same step over 20.
 """
-import math
 import os
 import re
 import subprocess
@@ -33,17 +32,13 @@ def candidates(frames, before, after):
     return (shown[-1:] + during + later) if shown else []
 
 
-def rgb(path):
-    return subprocess.run(['ffmpeg', '-nostdin', '-loglevel', 'error', '-i', path, '-f', 'rawvideo',
-                           '-pix_fmt', 'rgb24', '-'], check=True, capture_output=True).stdout
-
-
-def psnr(a, b):
-    if len(a) != len(b):
-        return 0.0
-    # Every third byte (the red channel) is plenty to tell a step from its neighbours.
-    mse = sum((x - y) ** 2 for x, y in zip(a[::3], b[::3])) / len(a[::3])
-    return math.inf if mse == 0 else 10 * math.log10(255 ** 2 / mse)
+def psnr(grab, frame):
+    """PSNR of two pictures over their RGB values by ffmpeg's filter; 0 when sizes differ."""
+    done = subprocess.run(['ffmpeg', '-nostdin', '-i', grab, '-i', frame, '-lavfi',
+                           '[0:v]format=rgb24[a];[1:v]format=rgb24[b];[a][b]psnr', '-f', 'null',
+                           '-'], capture_output=True, text=True)
+    m = re.search(r'average:(\S+)', done.stderr)
+    return float(m.group(1)) if done.returncode == 0 and m else 0.0
 
 
 def main():
@@ -68,8 +63,8 @@ def main():
         return 1
     matched = 0
     for n, steps in wanted:
-        grab = rgb(os.path.join(work, f'grab-{n}.xwd'))
-        scored = [(psnr(grab, rgb(os.path.join(out, f'frame-{t}.png'))), t) for t in steps]
+        grab = os.path.join(work, f'grab-{n}.xwd')
+        scored = [(psnr(grab, os.path.join(out, f'frame-{t}.png')), t) for t in steps]
         db, best = max(scored)
         print(f'grab {n}: closest to the capture tool\'s step at {best} ms ({db:.1f} dB; '
               f'candidates {" ".join(map(str, steps))})')
