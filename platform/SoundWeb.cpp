@@ -24,6 +24,7 @@ namespace {
 
 int32_t output = SoundOutputDevice;
 int32_t nextTrackId = 1;
+int32_t startMs = 0; // where the next track starts playing (SoundStartFrom)
 
 // The back end's AudioContext, made or resumed by the page's click on the element while the
 // click still counts as a user gesture (when the check box is checked).
@@ -93,19 +94,23 @@ EM_JS(bool, OstrelAudioDecodesStarted, (const char* file), {
 // it. A long file plays first from its first part; the whole takes over once it is decoded, from
 // the same sample on: both decodes start at the file's start, so their samples agree.
 // clang-format off
-EM_JS(int, OstrelAudioDecode, (int id, const char* file, int headerMs), {
+EM_JS(int, OstrelAudioDecode, (int id, const char* file, int headerMs, int fromMs), {
     return Asyncify.handleSleep((wakeUp) => ostrelResume((async () => {
         const context = Module.ostrelAudio;
         const path = UTF8ToString(file);
         const decodes = Module.ostrelDecodes[path];
         delete Module.ostrelDecodes[path];
-        const first = await decodes.first;
+        let first = await decodes.first;
+        // A start the first part does not hold, with time to spare for the whole's decode, plays
+        // from the whole.
+        if (first && fromMs > 0 && fromMs + 20000 > first.duration * 1000)
+            first = null;
         // The whole decodes while the first part plays, or in its place when that one failed.
         decodes.whole = decodes.whole || decodes.decode(decodes.bytes);
         const buffer = first || await decodes.whole;
         if (!buffer)
             return -1;
-        const sound = {buffer : buffer, source : null, start : 0, output : null};
+        const sound = {buffer : buffer, source : null, start : 0, output : null, fromMs : 0};
         Module.ostrelSounds = Module.ostrelSounds || {};
         Module.ostrelSounds[id] = sound;
         if (!first)
@@ -118,13 +123,13 @@ EM_JS(int, OstrelAudioDecode, (int id, const char* file, int headerMs), {
             if (sound.source) {
                 const rate = complete.sampleRate;
                 let offset = Math.ceil((context.currentTime + 0.1 - sound.start) * rate);
-                while (!Module.ostrelExactFrames(rate, [offset, sound.startFrame + offset]))
+                while (!Module.ostrelExactFrames(rate, [sound.fromFrame + offset, sound.startFrame + offset]))
                     ++offset;
                 const next = context.createBufferSource();
                 next.buffer = complete;
                 next.connect(sound.output);
                 const at = (sound.startFrame + offset) / rate;
-                next.start(at, offset / rate);
+                next.start(at, (sound.fromFrame + offset) / rate);
                 sound.source.stop(at);
                 sound.source = next;
             }
@@ -160,7 +165,8 @@ EM_JS(void, OstrelAudioDefineHeardMs, (), {
         if (!sound.source)
             return (sound.pausedAt != null ? sound.pausedAt : performance.now()) - sound.start;
         const context = Module.ostrelAudio;
-        return (context.currentTime - Module.ostrelOutputLatency(context) - sound.start) * 1000;
+        return (context.currentTime - Module.ostrelOutputLatency(context) - sound.start) * 1000 +
+               sound.fromMs;
     };
 });
 // clang-format on
@@ -177,7 +183,7 @@ EM_JS(int, OstrelAudioLatencyUnread, (), {
 // clang-format off
 EM_JS(void, OstrelAudioSilentTrack, (int id), {
     Module.ostrelSounds = Module.ostrelSounds || {};
-    Module.ostrelSounds[id] = {buffer : null, source : null, start : 0};
+    Module.ostrelSounds[id] = {buffer : null, source : null, start : 0, fromMs : 0};
 });
 // clang-format on
 
@@ -185,28 +191,34 @@ EM_JS(void, OstrelAudioSilentTrack, (int id), {
 // with it the sample a later take-over starts from, is exact. The program then lets the page's
 // task end: Firefox hands the start to its audio thread only then, and the first frame, run in
 // the same task, could hold it past its time; the source then starts late, off the clock, and
-// the take-over jumps.
+// the take-over jumps. A track started at `fromMs` plays from the sample there, and its position
+// counts on from it.
 // clang-format off
-EM_JS(void, OstrelAudioPlay, (int id, bool device), {
+EM_JS(void, OstrelAudioPlay, (int id, bool device, int fromMs), {
     const sound = Module.ostrelSounds[id];
     if (!device) {
-        sound.start = performance.now();
+        sound.start = performance.now() - fromMs;
         return;
     }
     return Asyncify.handleSleep((wakeUp) => {
         const context = Module.ostrelAudio;
         const rate = sound.buffer.sampleRate;
         let frame = Math.ceil((context.currentTime + 0.05) * rate);
+        let from = Math.round(fromMs * rate / 1000);
+        while (!Module.ostrelExactFrames(rate, [from]))
+            ++from;
         while (!Module.ostrelExactFrames(rate, [frame]))
             ++frame;
         sound.startFrame = frame;
         sound.start = frame / rate;
+        sound.fromFrame = from;
+        sound.fromMs = from / rate * 1000;
         sound.output = context.createGain();
         sound.output.connect(context.destination);
         sound.source = context.createBufferSource();
         sound.source.buffer = sound.buffer;
         sound.source.connect(sound.output);
-        sound.source.start(sound.start);
+        sound.source.start(sound.start, from / rate);
         setTimeout(wakeUp, 0);
     });
 });
@@ -356,7 +368,7 @@ int32_t TrackLengthMs(int32_t id, const char* path, const std::vector<uint8_t>& 
             return -1;
         if (!OstrelAudioDecodesStarted(path))
             StartDecodes(path, bytes, headerMs);
-        return OstrelAudioDecode(id, path, headerMs);
+        return OstrelAudioDecode(id, path, headerMs, startMs);
     }
     if (headerMs >= 0)
         OstrelAudioSilentTrack(id);
@@ -392,7 +404,7 @@ int32_t SoundBackEndOpenTrack(const char* path, SoundTrack*& track) {
 }
 
 void SoundBackEndPlay(SoundTrack* track) {
-    OstrelAudioPlay(track->id, output == SoundOutputDevice);
+    OstrelAudioPlay(track->id, output == SoundOutputDevice, startMs);
     OstrelPauseWatch(track->id, output == SoundOutputDevice);
 }
 
@@ -433,4 +445,8 @@ void SoundStartDecoding(const char* path) {
     std::vector<uint8_t> bytes;
     if (ReadWholeFile(path, bytes) && !bytes.empty())
         StartDecodes(path, bytes, HeaderLengthMs(bytes));
+}
+
+void SoundStartFrom(int32_t ms) {
+    startMs = ms;
 }
