@@ -18,13 +18,15 @@
 struct SoundTrack {
     int32_t id = 0; // the page keeps its decoded buffer under this number
     int32_t lengthMs = 0;
+    int32_t fromMs = 0; // where it starts playing: its position until then
 };
 
 namespace {
 
 int32_t output = SoundOutputDevice;
 int32_t nextTrackId = 1;
-int32_t startMs = 0; // where the next track starts playing (SoundStartFrom)
+int32_t startMs = 0;   // where the next track starts playing (SoundStartFrom)
+int32_t playingId = 0; // the track SoundBackEndPlay started last
 
 // The back end's AudioContext, made or resumed by the page's click on the element while the
 // click still counts as a user gesture (when the check box is checked).
@@ -161,6 +163,8 @@ EM_JS(void, OstrelAudioDefineHeardMs, (), {
     Module.ostrelLatencySafe = latencySafe;
     Module.ostrelOutputLatency = (context) => latencySafe ? (context.outputLatency || 0) : 0;
     Module.ostrelHeardMs = (sound) => {
+        if (sound.held)
+            return sound.fromMs;
         // No ?? here: the release build's minifier drops the brackets around it.
         if (!sound.source)
             return (sound.pausedAt != null ? sound.pausedAt : performance.now()) - sound.start;
@@ -194,32 +198,74 @@ EM_JS(void, OstrelAudioSilentTrack, (int id), {
 // the take-over jumps. A track started at `fromMs` plays from the sample there, and its position
 // counts on from it.
 // clang-format off
-EM_JS(void, OstrelAudioPlay, (int id, bool device, int fromMs), {
-    const sound = Module.ostrelSounds[id];
-    if (!device) {
-        sound.start = performance.now() - fromMs;
-        return;
-    }
-    return Asyncify.handleSleep((wakeUp) => {
+EM_JS(void, OstrelAudioDefineStart, (), {
+    Module.ostrelStartSound = (sound, wakeUp) => {
+        sound.held = false;
+        if (!sound.buffer) {
+            sound.start = performance.now() - sound.fromMs;
+            setTimeout(wakeUp, 0);
+            return;
+        }
         const context = Module.ostrelAudio;
         const rate = sound.buffer.sampleRate;
         let frame = Math.ceil((context.currentTime + 0.05) * rate);
-        let from = Math.round(fromMs * rate / 1000);
-        while (!Module.ostrelExactFrames(rate, [from]))
-            ++from;
         while (!Module.ostrelExactFrames(rate, [frame]))
             ++frame;
         sound.startFrame = frame;
         sound.start = frame / rate;
-        sound.fromFrame = from;
-        sound.fromMs = from / rate * 1000;
         sound.output = context.createGain();
         sound.output.connect(context.destination);
         sound.source = context.createBufferSource();
         sound.source.buffer = sound.buffer;
         sound.source.connect(sound.output);
-        sound.source.start(sound.start, from / rate);
+        sound.source.start(sound.start, sound.fromFrame / rate);
         setTimeout(wakeUp, 0);
+    };
+});
+// clang-format on
+
+// A track with a start offset is held there, its position standing at the offset, until
+// OstrelAudioRelease: the steps before the offset run first, muted, and take seconds.
+// clang-format off
+EM_JS(void, OstrelAudioPlay, (int id, int fromMs), {
+    const sound = Module.ostrelSounds[id];
+    sound.fromFrame = 0;
+    sound.fromMs = fromMs;
+    if (sound.buffer) {
+        const rate = sound.buffer.sampleRate;
+        let from = Math.round(fromMs * rate / 1000);
+        while (!Module.ostrelExactFrames(rate, [from]))
+            ++from;
+        sound.fromFrame = from;
+        sound.fromMs = from / rate * 1000;
+    }
+    sound.held = fromMs > 0;
+    if (sound.held)
+        return;
+    if (!sound.buffer) {
+        sound.start = performance.now();
+        return;
+    }
+    return Asyncify.handleSleep((wakeUp) => Module.ostrelStartSound(sound, wakeUp));
+});
+// clang-format on
+
+// clang-format off
+EM_JS(bool, OstrelAudioHeld, (int id), {
+    const sound = (Module.ostrelSounds || {})[id];
+    return !!(sound && sound.held);
+});
+// clang-format on
+
+// Always awaits, so that the program resumes here whatever the track's state is by then.
+// clang-format off
+EM_JS(void, OstrelAudioRelease, (int id), {
+    return Asyncify.handleSleep((wakeUp) => {
+        const sound = (Module.ostrelSounds || {})[id];
+        if (sound && sound.held)
+            Module.ostrelStartSound(sound, wakeUp);
+        else
+            setTimeout(wakeUp, 0);
     });
 });
 // clang-format on
@@ -381,6 +427,7 @@ int32_t TrackLengthMs(int32_t id, const char* path, const std::vector<uint8_t>& 
 bool SoundBackEndOpen(int32_t newOutput, int32_t driver, int32_t) {
     OstrelAudioDefineExactFrames();
     OstrelAudioDefineHeardMs();
+    OstrelAudioDefineStart();
     output = newOutput;
     return output != SoundOutputDevice || (driver == 0 && OstrelAudioOpen());
 }
@@ -400,17 +447,20 @@ int32_t SoundBackEndOpenTrack(const char* path, SoundTrack*& track) {
     track = new SoundTrack;
     track->id = id;
     track->lengthMs = lengthMs;
+    track->fromMs = std::min(startMs, lengthMs);
     return SoundErrorNone;
 }
 
 void SoundBackEndPlay(SoundTrack* track) {
-    OstrelAudioPlay(track->id, output == SoundOutputDevice, startMs);
+    OstrelAudioPlay(track->id, startMs);
+    playingId = track->id;
     OstrelPauseWatch(track->id, output == SoundOutputDevice);
 }
 
 int32_t SoundBackEndHeardMs(SoundTrack* track, bool& ended) {
     const double heard = OstrelAudioHeardMs(track->id);
-    const auto ms = static_cast<int32_t>(std::clamp(heard, 0.0, double(track->lengthMs)));
+    const auto ms =
+        static_cast<int32_t>(std::clamp(heard, double(track->fromMs), double(track->lengthMs)));
     ended = ms >= track->lengthMs;
     return ms;
 }
@@ -449,4 +499,12 @@ void SoundStartDecoding(const char* path) {
 
 void SoundStartFrom(int32_t ms) {
     startMs = ms;
+}
+
+bool SoundStartHeld() {
+    return OstrelAudioHeld(playingId);
+}
+
+void SoundReleaseStart() {
+    OstrelAudioRelease(playingId);
 }

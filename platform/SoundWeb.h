@@ -22,4 +22,8 @@ bool SoundLatencyUnread();
 
 // The next track plays from `ms` into it, and its position reads `ms` plus the time since it
 // started (a seam for tests and developers: the page's `from` address value); 0 by default.
+// Above 0 the track stands at `ms` once played, until SoundReleaseStart starts it: the steps
+// before it run first, muted, which takes seconds.
 void SoundStartFrom(int32_t ms);
+bool SoundStartHeld();
+void SoundReleaseStart();

@@ -46,6 +46,12 @@ void WebFrames::RunFrames(SoundClock& music) {
     // What is drawn now is painted with the browser's next frame: the lead is the heard time
     // from the read to the start of that frame.
     ShowLead lead;
+    // A start offset's steps run muted in the first frame, before its music starts.
+    if (SoundStartHeld()) {
+        RunDueSteps(steps, music.Position());
+        OstrelPublishSteps(double(steps.run), double(steps.drawn), steps.lastDrawn, true);
+        SoundReleaseStart();
+    }
     StallWatch watch = WatchForStall(music.Position(), MonotonicMs());
     while (running) {
         // Paused, the position stands by design: no step runs and the stall watch starts over.

@@ -111,11 +111,13 @@ function isExit(error) {
     return error && error.name == 'ExitStatus';
 }
 // A trap in the program (or an error thrown through it) ends it where it ran, in a task the
-// runtime resumed it from; the runtime neither aborts nor says so. It is the program's when
-// nothing of it waits to be resumed: then it can never run again.
+// runtime resumed it from; the runtime neither aborts nor says so. A program that lives waits
+// between tasks, its stack saved to be resumed; an error with none waiting was its end.
 function ostrelProgramDied() {
-    return typeof Asyncify != 'undefined' && Module.calledRun && !Asyncify.currData &&
-           !window.ostrelEnded && document.getElementById('report').hidden;
+    if (typeof Asyncify == 'undefined' || !Module.calledRun || window.ostrelEnded ||
+        !document.getElementById('report').hidden)
+        return false;
+    return Asyncify.state != Asyncify.State.Normal || !Asyncify.currData;
 }
 window.addEventListener('error', (e) => {
     if (isExit(e.error))
