@@ -125,7 +125,8 @@ EM_JS(int, OstrelAudioDecode, (int id, const char* file, int headerMs, int fromM
             if (sound.source) {
                 const rate = complete.sampleRate;
                 let offset = Math.ceil((context.currentTime + 0.1 - sound.start) * rate);
-                while (!Module.ostrelExactFrames(rate, [sound.fromFrame + offset, sound.startFrame + offset]))
+                const frames = () => [sound.fromFrame + offset, sound.startFrame + offset];
+                while (!Module.ostrelExactFrames(rate, frames()))
                     ++offset;
                 const next = context.createBufferSource();
                 next.buffer = complete;
@@ -257,16 +258,18 @@ EM_JS(bool, OstrelAudioHeld, (int id), {
 });
 // clang-format on
 
-// Always awaits, so that the program resumes here whatever the track's state is by then.
+// Always awaits, so that the program resumes here whatever the track's state is by then. The
+// start waits for a task of its own: Firefox's audio time stands while a task runs, and after the
+// seconds of muted steps it would place the start that far in the past.
 // clang-format off
 EM_JS(void, OstrelAudioRelease, (int id), {
-    return Asyncify.handleSleep((wakeUp) => {
+    return Asyncify.handleSleep((wakeUp) => setTimeout(() => {
         const sound = (Module.ostrelSounds || {})[id];
         if (sound && sound.held)
             Module.ostrelStartSound(sound, wakeUp);
         else
-            setTimeout(wakeUp, 0);
-    });
+            wakeUp();
+    }, 0));
 });
 // clang-format on
 

@@ -36,7 +36,8 @@ async function startShow(page, music) {
         window.testDrawn = [];
         Module.ostrelFrameDrawn = (t) => {
             const sound = Object.values(Module.ostrelSounds || {})[0];
-            window.testDrawn.push({t, heard: sound ? Module.ostrelHeardMs(sound) : null});
+            window.testDrawn.push({t, heard: sound ? Module.ostrelHeardMs(sound) : null,
+                                   at: performance.now()});
         };
     });
     await page.click('#go');
@@ -84,6 +85,15 @@ async function naturalEnd(browser, url) {
     // The first frame is the start offset's step, drawn while the music waits there.
     check(times[0] == fromMs && drawn[0].heard == fromMs,
           `the first frame drawn is at ${times[0]} ms, the clock at ${drawn[0].heard} ms`);
+    // The music starts once the steps before it have run: from there the clock never gains on
+    // real time by more than the audio clock's granularity (10 to 40 ms here).
+    const gains = drawn.map((d, i) => i == 0 ? 0 : (d.heard - drawn[i - 1].heard) -
+                                                       (d.at - drawn[i - 1].at));
+    const gain = Math.max(...gains);
+    console.log(`natural end: ${drawn.length} frames drawn; the clock gained at most ` +
+                `${gain.toFixed(1)} ms on real time between two`);
+    check(gain < 100, `the clock gained ${gain.toFixed(0)} ms on real time at the frame at ` +
+                          `${times[gains.indexOf(gain)]} ms`);
     check(times.every((t, i) => t % stepMs == 0 && (i == 0 || t > times[i - 1])),
           `frames drawn off the steps or out of order: ${times.slice(-10)}`);
     check(times[times.length - 1] == endStep,
@@ -96,8 +106,8 @@ async function naturalEnd(browser, url) {
           `${end.stats.framesRun} steps ran, not every one from 0 to ${endStep}`);
     check(end.stats.lastDrawnTime == endStep, `last drawn ${end.stats.lastDrawnTime}`);
     check(JSON.stringify(end.shown) == '["ended"]' &&
-              JSON.stringify(end.ended) == '["The presentation has ended.","Play again"]' && end.audio == 'none' &&
-              end.sounds == 0,
+              JSON.stringify(end.ended) == '["The presentation has ended.","Play again"]' &&
+              end.audio == 'none' && end.sounds == 0,
           `at the end: ${JSON.stringify(end)}`);
     await sleep(500);
     const after = await state(page);
