@@ -116,7 +116,7 @@ async function naturalEnd(browser, url) {
     await page.evaluate(() => { window.testStarts = []; });
     await Promise.all([page.waitForNavigation(), page.click('#again')]);
     const again = await state(page);
-    check(again.address == '', `"Play again" opened ?${again.address}`);
+    check(again.address == "", `"Play again" opened ${again.address}`);
     await startShow(page, true);
     await page.waitForFunction(() => window.testDrawn.length >= 20, {timeout: 10000});
     const replay = await page.evaluate(() => window.testDrawn);
