@@ -20,7 +20,7 @@ target_link_libraries(ostrel_platform PUBLIC ostrel_webgl)
 # so calls through the GL table and the timeline's tables stay uninstrumented. The awaits are
 # the imports named here; each resumes the program from a task (ostrelResume in the page).
 set(OSTREL_AWAITS OstrelAwaitFrame OstrelDialogNextCommand OstrelAudioOpen OstrelAudioDecode
-    OstrelAudioPlay)
+    OstrelAudioPlay OstrelAudioRelease)
 list(JOIN OSTREL_AWAITS "," OSTREL_AWAITS)
 add_executable(ostrel ${OSTREL_MAIN})
 target_link_libraries(ostrel PRIVATE ostrel_shell)

@@ -18,12 +18,15 @@
 struct SoundTrack {
     int32_t id = 0; // the page keeps its decoded buffer under this number
     int32_t lengthMs = 0;
+    int32_t fromMs = 0; // where it starts playing: its position until then
 };
 
 namespace {
 
 int32_t output = SoundOutputDevice;
 int32_t nextTrackId = 1;
+int32_t startMs = 0;   // where the next track starts playing (SoundStartFrom)
+int32_t playingId = 0; // the track SoundBackEndPlay started last
 
 // The back end's AudioContext, made or resumed by the page's click on the element while the
 // click still counts as a user gesture (when the check box is checked).
@@ -93,19 +96,23 @@ EM_JS(bool, OstrelAudioDecodesStarted, (const char* file), {
 // it. A long file plays first from its first part; the whole takes over once it is decoded, from
 // the same sample on: both decodes start at the file's start, so their samples agree.
 // clang-format off
-EM_JS(int, OstrelAudioDecode, (int id, const char* file, int headerMs), {
+EM_JS(int, OstrelAudioDecode, (int id, const char* file, int headerMs, int fromMs), {
     return Asyncify.handleSleep((wakeUp) => ostrelResume((async () => {
         const context = Module.ostrelAudio;
         const path = UTF8ToString(file);
         const decodes = Module.ostrelDecodes[path];
         delete Module.ostrelDecodes[path];
-        const first = await decodes.first;
+        let first = await decodes.first;
+        // A start the first part does not hold, with time to spare for the whole's decode, plays
+        // from the whole.
+        if (first && fromMs > 0 && fromMs + 20000 > first.duration * 1000)
+            first = null;
         // The whole decodes while the first part plays, or in its place when that one failed.
         decodes.whole = decodes.whole || decodes.decode(decodes.bytes);
         const buffer = first || await decodes.whole;
         if (!buffer)
             return -1;
-        const sound = {buffer : buffer, source : null, start : 0, output : null};
+        const sound = {buffer : buffer, source : null, start : 0, output : null, fromMs : 0};
         Module.ostrelSounds = Module.ostrelSounds || {};
         Module.ostrelSounds[id] = sound;
         if (!first)
@@ -118,13 +125,14 @@ EM_JS(int, OstrelAudioDecode, (int id, const char* file, int headerMs), {
             if (sound.source) {
                 const rate = complete.sampleRate;
                 let offset = Math.ceil((context.currentTime + 0.1 - sound.start) * rate);
-                while (!Module.ostrelExactFrames(rate, [offset, sound.startFrame + offset]))
+                const frames = () => [sound.fromFrame + offset, sound.startFrame + offset];
+                while (!Module.ostrelExactFrames(rate, frames()))
                     ++offset;
                 const next = context.createBufferSource();
                 next.buffer = complete;
                 next.connect(sound.output);
                 const at = (sound.startFrame + offset) / rate;
-                next.start(at, offset / rate);
+                next.start(at, (sound.fromFrame + offset) / rate);
                 sound.source.stop(at);
                 sound.source = next;
             }
@@ -156,11 +164,14 @@ EM_JS(void, OstrelAudioDefineHeardMs, (), {
     Module.ostrelLatencySafe = latencySafe;
     Module.ostrelOutputLatency = (context) => latencySafe ? (context.outputLatency || 0) : 0;
     Module.ostrelHeardMs = (sound) => {
+        if (sound.held)
+            return sound.fromMs;
         // No ?? here: the release build's minifier drops the brackets around it.
         if (!sound.source)
             return (sound.pausedAt != null ? sound.pausedAt : performance.now()) - sound.start;
         const context = Module.ostrelAudio;
-        return (context.currentTime - Module.ostrelOutputLatency(context) - sound.start) * 1000;
+        return (context.currentTime - Module.ostrelOutputLatency(context) - sound.start) * 1000 +
+               sound.fromMs;
     };
 });
 // clang-format on
@@ -177,7 +188,7 @@ EM_JS(int, OstrelAudioLatencyUnread, (), {
 // clang-format off
 EM_JS(void, OstrelAudioSilentTrack, (int id), {
     Module.ostrelSounds = Module.ostrelSounds || {};
-    Module.ostrelSounds[id] = {buffer : null, source : null, start : 0};
+    Module.ostrelSounds[id] = {buffer : null, source : null, start : 0, fromMs : 0};
 });
 // clang-format on
 
@@ -185,15 +196,17 @@ EM_JS(void, OstrelAudioSilentTrack, (int id), {
 // with it the sample a later take-over starts from, is exact. The program then lets the page's
 // task end: Firefox hands the start to its audio thread only then, and the first frame, run in
 // the same task, could hold it past its time; the source then starts late, off the clock, and
-// the take-over jumps.
+// the take-over jumps. A track started at `fromMs` plays from the sample there, and its position
+// counts on from it.
 // clang-format off
-EM_JS(void, OstrelAudioPlay, (int id, bool device), {
-    const sound = Module.ostrelSounds[id];
-    if (!device) {
-        sound.start = performance.now();
-        return;
-    }
-    return Asyncify.handleSleep((wakeUp) => {
+EM_JS(void, OstrelAudioDefineStart, (), {
+    Module.ostrelStartSound = (sound, wakeUp) => {
+        sound.held = false;
+        if (!sound.buffer) {
+            sound.start = performance.now() - sound.fromMs;
+            setTimeout(wakeUp, 0);
+            return;
+        }
         const context = Module.ostrelAudio;
         const rate = sound.buffer.sampleRate;
         let frame = Math.ceil((context.currentTime + 0.05) * rate);
@@ -206,9 +219,57 @@ EM_JS(void, OstrelAudioPlay, (int id, bool device), {
         sound.source = context.createBufferSource();
         sound.source.buffer = sound.buffer;
         sound.source.connect(sound.output);
-        sound.source.start(sound.start);
+        sound.source.start(sound.start, sound.fromFrame / rate);
         setTimeout(wakeUp, 0);
-    });
+    };
+});
+// clang-format on
+
+// A track with a start offset is held there, its position standing at the offset, until
+// OstrelAudioRelease: the steps before the offset run first, muted, and take seconds.
+// clang-format off
+EM_JS(void, OstrelAudioPlay, (int id, int fromMs), {
+    const sound = Module.ostrelSounds[id];
+    sound.fromFrame = 0;
+    sound.fromMs = fromMs;
+    if (sound.buffer) {
+        const rate = sound.buffer.sampleRate;
+        let from = Math.round(fromMs * rate / 1000);
+        while (!Module.ostrelExactFrames(rate, [from]))
+            ++from;
+        sound.fromFrame = from;
+        sound.fromMs = from / rate * 1000;
+    }
+    sound.held = fromMs > 0;
+    if (sound.held)
+        return;
+    if (!sound.buffer) {
+        sound.start = performance.now();
+        return;
+    }
+    return Asyncify.handleSleep((wakeUp) => Module.ostrelStartSound(sound, wakeUp));
+});
+// clang-format on
+
+// clang-format off
+EM_JS(bool, OstrelAudioHeld, (int id), {
+    const sound = (Module.ostrelSounds || {})[id];
+    return !!(sound && sound.held);
+});
+// clang-format on
+
+// Always awaits, so that the program resumes here whatever the track's state is by then. The
+// start waits for a task of its own: Firefox's audio time stands while a task runs, and after the
+// seconds of muted steps it would place the start that far in the past.
+// clang-format off
+EM_JS(void, OstrelAudioRelease, (int id), {
+    return Asyncify.handleSleep((wakeUp) => setTimeout(() => {
+        const sound = (Module.ostrelSounds || {})[id];
+        if (sound && sound.held)
+            Module.ostrelStartSound(sound, wakeUp);
+        else
+            wakeUp();
+    }, 0));
 });
 // clang-format on
 
@@ -356,7 +417,7 @@ int32_t TrackLengthMs(int32_t id, const char* path, const std::vector<uint8_t>& 
             return -1;
         if (!OstrelAudioDecodesStarted(path))
             StartDecodes(path, bytes, headerMs);
-        return OstrelAudioDecode(id, path, headerMs);
+        return OstrelAudioDecode(id, path, headerMs, startMs);
     }
     if (headerMs >= 0)
         OstrelAudioSilentTrack(id);
@@ -369,6 +430,7 @@ int32_t TrackLengthMs(int32_t id, const char* path, const std::vector<uint8_t>& 
 bool SoundBackEndOpen(int32_t newOutput, int32_t driver, int32_t) {
     OstrelAudioDefineExactFrames();
     OstrelAudioDefineHeardMs();
+    OstrelAudioDefineStart();
     output = newOutput;
     return output != SoundOutputDevice || (driver == 0 && OstrelAudioOpen());
 }
@@ -388,17 +450,20 @@ int32_t SoundBackEndOpenTrack(const char* path, SoundTrack*& track) {
     track = new SoundTrack;
     track->id = id;
     track->lengthMs = lengthMs;
+    track->fromMs = std::min(startMs, lengthMs);
     return SoundErrorNone;
 }
 
 void SoundBackEndPlay(SoundTrack* track) {
-    OstrelAudioPlay(track->id, output == SoundOutputDevice);
+    OstrelAudioPlay(track->id, startMs);
+    playingId = track->id;
     OstrelPauseWatch(track->id, output == SoundOutputDevice);
 }
 
 int32_t SoundBackEndHeardMs(SoundTrack* track, bool& ended) {
     const double heard = OstrelAudioHeardMs(track->id);
-    const auto ms = static_cast<int32_t>(std::clamp(heard, 0.0, double(track->lengthMs)));
+    const auto ms =
+        static_cast<int32_t>(std::clamp(heard, double(track->fromMs), double(track->lengthMs)));
     ended = ms >= track->lengthMs;
     return ms;
 }
@@ -433,4 +498,16 @@ void SoundStartDecoding(const char* path) {
     std::vector<uint8_t> bytes;
     if (ReadWholeFile(path, bytes) && !bytes.empty())
         StartDecodes(path, bytes, HeaderLengthMs(bytes));
+}
+
+void SoundStartFrom(int32_t ms) {
+    startMs = ms;
+}
+
+bool SoundStartHeld() {
+    return OstrelAudioHeld(playingId);
+}
+
+void SoundReleaseStart() {
+    OstrelAudioRelease(playingId);
 }

@@ -16,7 +16,7 @@ CaptureOptions options;
 // The value of a query parameter of the page's address, written into `value` when it fits in
 // `size` bytes; returns the bytes it needs with its terminator, 0 when there is none.
 // clang-format off
-EM_JS(int, OstrelQueryParameter, (const char* name, char* value, int size), {
+EM_JS(int, OstrelAddressValue, (const char* name, char* value, int size), {
     const found = new URLSearchParams(location.search).get(UTF8ToString(name));
     if (found == null)
         return 0;
@@ -47,17 +47,6 @@ EM_JS(void, OstrelPublishFrame, (const uint8_t* rgb, int width, int height), {
 });
 // clang-format on
 
-// Read whole, whatever its length: a value cut short could still parse, as another one.
-std::string QueryParameter(const char* name, bool& given) {
-    const int needed = OstrelQueryParameter(name, nullptr, 0);
-    given = needed != 0;
-    std::string value(given ? needed : 1, '\0');
-    if (given)
-        OstrelQueryParameter(name, value.data(), needed);
-    value.resize(value.find('\0'));
-    return value;
-}
-
 // Plays the frames before the requested time muted and reads the first one drawn back.
 struct Capture : CaptureSession {
     int32_t time = 0; // the requested time
@@ -78,17 +67,28 @@ struct Capture : CaptureSession {
 
 } // namespace
 
+// Read whole, whatever its length: a value cut short could still parse, as another one.
+std::string AddressValue(const char* name, bool& given) {
+    const int needed = OstrelAddressValue(name, nullptr, 0);
+    given = needed != 0;
+    std::string value(given ? needed : 1, '\0');
+    if (given)
+        OstrelAddressValue(name, value.data(), needed);
+    value.resize(value.find('\0'));
+    return value;
+}
+
 // The request is read as the capture tool's command line, so both accept the same values.
 bool CaptureRequested(std::string& error) {
     bool given = false;
-    const std::string time = QueryParameter("capture", given);
+    const std::string time = AddressValue("capture", given);
     if (!given)
         return false;
     bool sizeGiven = false;
-    const std::string size = QueryParameter("size", sizeGiven);
+    const std::string size = AddressValue("size", sizeGiven);
     // dim=1: "Dim flashing lights" on, as the dialog's check box and --dim-flashes turn it on.
     bool dimGiven = false;
-    const std::string dim = QueryParameter("dim", dimGiven);
+    const std::string dim = AddressValue("dim", dimGiven);
     if (dimGiven && dim != "1" && dim != "0") {
         error = "bad dim '" + dim + "' (1 for Dim flashing lights, 0 without)";
         return true;

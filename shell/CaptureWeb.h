@@ -9,3 +9,7 @@ bool CaptureRequested(std::string& error);
 // Plays from 0 on the virtual clock, without drawing until MS, and publishes the first frame
 // at or after MS: window.ostrelCapturedFrame, then document.title "captured".
 void RunCapture();
+
+// The value of the page's address named `name`, read whole whatever its length (a value cut short
+// could still parse, as another one); `given` false when the address has none.
+std::string AddressValue(const char* name, bool& given);

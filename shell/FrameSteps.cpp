@@ -29,8 +29,9 @@ void RunStep(FrameSteps& steps, bool drawn) {
 int64_t RunDueSteps(FrameSteps& steps, int32_t seen) {
     const int64_t first = steps.run;
     const int64_t shown = StepShowing(seen);
+    // The step that ends the show is the last one run: drawn even when the frame is seen later.
     while (running && steps.next <= shown)
-        RunStep(steps, steps.next == shown);
+        RunStep(steps, steps.next == shown || steps.next * framePacing >= presentationEnd);
     EndNullDrawing();
     return steps.run - first;
 }

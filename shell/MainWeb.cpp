@@ -1,6 +1,7 @@
 // The page's program: the presentation with the browser's frame loop, or the capture mode when
 // the address asks for it.
 #include "engine/Fatal.h"
+#include "platform/SoundWeb.h"
 #include "shell/CaptureWeb.h"
 #include "shell/Program.h"
 #include "shell/ProgramFolder.h"
@@ -16,6 +17,14 @@ int main() {
         ShowMessageBox("Capture", error.c_str());
         EndProgram(2);
     }
+    int32_t fromMs = 0;
+    if (StartRequested(fromMs, error) && error.empty() && capture)
+        error = "the capture mode plays from 0: give no start time";
+    if (!error.empty()) {
+        ShowMessageBox("Ostrel", error.c_str());
+        EndProgram(2);
+    }
+    SoundStartFrom(fromMs);
     BindPlatform();
     if (capture) {
         RunCapture();

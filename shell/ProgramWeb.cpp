@@ -5,11 +5,14 @@
 #include "platform/MonotonicClock.h"
 #include "platform/Sound.h"
 #include "platform/SoundWeb.h"
+#include "shell/CaptureWeb.h"
 #include "shell/ClockTrace.h"
 #include "shell/FramePacing.h"
 #include "shell/FrameSteps.h"
 
 #include <emscripten.h>
+
+#include <cctype>
 
 namespace {
 
@@ -43,6 +46,12 @@ void WebFrames::RunFrames(SoundClock& music) {
     // What is drawn now is painted with the browser's next frame: the lead is the heard time
     // from the read to the start of that frame.
     ShowLead lead;
+    // A start offset's steps run muted in the first frame, before its music starts.
+    if (SoundStartHeld()) {
+        RunDueSteps(steps, music.Position());
+        OstrelPublishSteps(double(steps.run), double(steps.drawn), steps.lastDrawn, true);
+        SoundReleaseStart();
+    }
     StallWatch watch = WatchForStall(music.Position(), MonotonicMs());
     while (running) {
         // Paused, the position stands by design: no step runs and the stall watch starts over.
@@ -79,4 +88,26 @@ void WebFrames::RunFrames(SoundClock& music) {
             TraceFrame(steps.lastDrawn, ran, seen, shown);
         }
     }
+}
+
+// Digits only, read whole: a sign, a space or a unit would parse as some other time.
+bool StartRequested(int32_t& fromMs, std::string& error) {
+    bool given = false;
+    const std::string value = AddressValue("from", given);
+    if (!given)
+        return false;
+    int64_t ms = value.empty() ? -1 : 0;
+    for (const char c : value) {
+        if (!std::isdigit(static_cast<unsigned char>(c)) || ms > presentationEnd) {
+            ms = -1;
+            break;
+        }
+        ms = ms * 10 + (c - '0');
+    }
+    if (ms < 0 || ms > presentationEnd)
+        error =
+            "bad start time '" + value + "' (ms from 0 to " + std::to_string(presentationEnd) + ")";
+    else
+        fromMs = static_cast<int32_t>(ms);
+    return true;
 }

@@ -61,6 +61,9 @@ TEST_F(FrameStepsTest, StopsAtTheEndOfThePresentation) {
     ASSERT_FALSE(log.done.empty());
     EXPECT_GE(log.done.back(), presentationEnd);
     EXPECT_LT(log.done.back(), presentationEnd + framePacing);
+    // The step that ends the show is drawn though the frame is seen a second later.
+    EXPECT_FALSE(log.muted.back());
+    EXPECT_EQ(steps.lastDrawn, log.done.back());
     EXPECT_FALSE(NullDrawingActive());
 }
 

@@ -12,14 +12,7 @@ var Module = {
         document.getElementById('loading').hidden = true;
     },
     onExit: () => showEnded(),
-    onAbort: (what) => {
-        console.error('Ostrel stopped: ' + what);
-        ostrelShowReport('Error', ostrelAbortText(what));
-        ostrelStopSound();
-        // The box stands outside the show, which full screen would hide it behind.
-        if (document.fullscreenElement)
-            document.exitFullscreen().catch(() => {});
-    },
+    onAbort: (what) => ostrelStopped(what),
     // The data package's expected size, which a short download is checked against; the
     // package then fetches itself.
     getPreloadedPackage: (name, size) => {
@@ -29,6 +22,15 @@ var Module = {
 };
 
 let ostrelDataExpected = null;
+
+function ostrelStopped(what) {
+    console.error('Ostrel stopped: ' + what);
+    ostrelShowReport('Error', ostrelAbortText(what));
+    ostrelStopSound();
+    // The box stands outside the show, which full screen would hide it behind.
+    if (document.fullscreenElement)
+        document.exitFullscreen().catch(() => {});
+}
 
 // The program's own file as the browser fetched it: {status, statusText}, or {failed: true}
 // when the request itself failed; null before it was asked for.
@@ -108,9 +110,20 @@ function showEnded() {
 function isExit(error) {
     return error && error.name == 'ExitStatus';
 }
+// A trap in the program (or an error thrown through it) ends it where it ran, in a task the
+// runtime resumed it from; the runtime neither aborts nor says so. A program that lives waits
+// between tasks, its stack saved to be resumed; an error with none waiting was its end.
+function ostrelProgramDied() {
+    if (typeof Asyncify == 'undefined' || !Module.calledRun || window.ostrelEnded ||
+        !document.getElementById('report').hidden)
+        return false;
+    return Asyncify.state != Asyncify.State.Normal || !Asyncify.currData;
+}
 window.addEventListener('error', (e) => {
     if (isExit(e.error))
         e.preventDefault();
+    else if (ostrelProgramDied())
+        ostrelStopped(e.error || e.message);
 });
 window.addEventListener('unhandledrejection', (e) => {
     if (isExit(e.reason))
@@ -270,4 +283,9 @@ function ostrelFitCanvas() {
     });
 })();
 
-document.getElementById('again').addEventListener('click', () => location.reload());
+// Again from the start: a start offset of the address (`from`) was for the first run.
+document.getElementById('again').addEventListener('click', () => {
+    const address = new URL(location.href);
+    address.searchParams.delete('from');
+    location.assign(address.href);
+});
