@@ -135,6 +135,13 @@ int64_t SoundDecodeAheadLength(const SoundDecodeAhead* decoder) {
     return decoder->lengthFrames;
 }
 
+// The scan has indexed every frame header, so the seek lands on the exact sample.
+bool SoundDecodeAheadSeek(SoundDecodeAhead* d, int64_t frame) {
+    if (d->thread.joinable() || d->written > 0 || frame < 0 || frame > d->lengthFrames)
+        return false;
+    return mpg123_seek(d->decoder, off_t(frame), SEEK_SET) == off_t(frame);
+}
+
 // Half the ring before the output starts: the thread then has a second to get going.
 void SoundDecodeAheadStart(SoundDecodeAhead* d) {
     if (d->thread.joinable())
