@@ -15,8 +15,8 @@
 
 struct SoundTrack {
     SoundDecodeAhead* decoder = nullptr;
-    bool onDevice = false; // played by `device`; otherwise on the silent clock
-    int64_t startNs = 0;   // silent clock: monotonic time of frame 0
+    bool onDevice = false;  // played by `device`; otherwise on the silent clock
+    int64_t startNs = 0;    // silent clock: monotonic time of frame 0
     int64_t startFrame = 0; // where playback begins; a device counts its frames from here
 };
 
