@@ -5,7 +5,8 @@
 # runs (steps per 10 s of music), each frame runs the steps since the last one drawn (none
 # skipped, none drawn twice). From the screen: a frame grabbed while the show plays is
 # ostrel-capture's frame of a step the trace says may have been on the screen then (the last
-# drawn before the grab, or one presented during it), to the rounding of the two GL contexts.
+# drawn before the grab, or one presented during it), byte for byte where the window is on the
+# screen.
 # usage: run_frame_rule.sh PROGRAM CAPTURE FOLDER [SIZE] [FROM_MS] [UNTIL_MS] [START_MS]
 set -u
 program=$(realpath "$1")
@@ -49,6 +50,11 @@ dialog=$(wait_window '^Config$' 60 "$pid") || fail "no dialog"
 # Tab goes Go!, Cancel, the list, Fullscreen (unchecked: a window of the screen's size).
 xdotool windowfocus --sync "$dialog" key Tab Tab Tab "${moves[@]}" Tab space Return
 window=$(wait_window '^Ostrel$' 150 "$pid") || fail "no presentation window"
+# Where the window sits: with no window manager it stays where the program put it, (1, 1), so
+# the screen shows the frame one pixel down and right, its last row and column off the screen.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+left=$X top=$Y
+[ "$left" -ge 0 ] && [ "$top" -ge 0 ] || fail "the window is at $left, $top"
 
 clock() {
     traced_clock "$work/trace"
@@ -136,23 +142,22 @@ times=$(grep '^grab' "$work/verdict" | cut -d' ' -f3- | tr ' ' '\n' | sort -un |
 [ -n "$times" ] || fail "no grab while frames were drawn"
 "$capture" --size "$size" --times "$times" --out "$work/captured" 2>/dev/null ||
     fail "ostrel-capture failed"
-# Which candidate the grab is: the window's GL (GLX on Xvfb) and the capture tool's (EGL, no
-# window) round a few edge pixels of the glow ball differently, so the grab is the step whose
-# frame comes closest, and it must come far closer than any other step's (another step of the
-# glow ball is about 10 dB away, the same step over 20 dB).
-# The red channel's PSNR of the grab and a step's frame, by ffmpeg; "inf" when byte-equal.
+# The grab's part that shows the window against the same part of a step's frame: the red
+# channel's PSNR by ffmpeg, and "inf" for all three channels when they are byte-equal.
+visible_w=$((${size%x*} - left)) visible_h=$((${size#*x} - top))
 red_psnr() {
-    ffmpeg -nostdin -hide_banner -nostats -i "$1" -i "$2" \
-        -lavfi "[0:v]format=rgb24[a];[1:v]format=rgb24[b];[a][b]psnr" -f null - 2>&1 |
+    ffmpeg -nostdin -hide_banner -nostats -i "$1" -i "$2" -lavfi \
+        "[0:v]format=rgb24,crop=$visible_w:$visible_h:$left:$top[a];
+         [1:v]format=rgb24,crop=$visible_w:$visible_h:0:0[b];[a][b]psnr" -f null - 2>&1 |
         sed -n 's/.*PSNR r:\([0-9.inf]*\) .*average:\([0-9.inf]*\).*/\1 \2/p'
 }
 matched=0
 while read -r n candidates; do
-    best= best_db=0
+    best= best_db=0 equal=
     for t in $candidates; do
         read -r db average < <(red_psnr "$work/grab-$n.xwd" "$work/captured/frame-$t.png")
         if [ "${average:-}" = inf ]; then
-            best=$t best_db=inf
+            best=$t best_db=inf equal=1
             break
         fi
         if python3 -c "import sys; sys.exit(0 if float('${db:-0}') > float('$best_db') else 1)"; then
@@ -160,8 +165,8 @@ while read -r n candidates; do
         fi
     done
     echo "grab $n: closest to the capture tool's step at $best ms ($best_db dB; candidates $candidates)"
-    python3 -c "import sys; sys.exit(0 if float('$best_db') >= 20 else 1)" && matched=$((matched + 1))
+    [ -n "$equal" ] && matched=$((matched + 1))
 done < <(sed -n 's/^grab //p' "$work/verdict")
 grabs=$(grep -c '^grab' "$work/verdict")
-echo "$matched of $grabs grabs are a step's frame"
+echo "$matched of $grabs grabs are byte for byte a step's frame"
 [ "$matched" -eq "$grabs" ] || fail "a grab is no step's frame"
