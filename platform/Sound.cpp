@@ -62,7 +62,7 @@ bool IsOpen(SoundStream* stream) {
 // Reads the back end's position and keeps its highest value; sets stream->ended.
 int32_t HeardMs(SoundStream* stream) {
     if (!stream->playing)
-        return 0;
+        return stream->reportedMs;
     bool heardAll = false;
     const int32_t ms = SoundBackEndHeardMs(stream->track, heardAll);
     stream->reportedMs = std::max(stream->reportedMs, ms);
@@ -144,6 +144,17 @@ SoundStream* SoundStreamOpenFile(const char* path, uint32_t, int32_t) {
     stream->track = track;
     openStreams.push_back(stream);
     return stream;
+}
+
+bool SoundStreamSetTime(SoundStream* stream, int32_t ms) {
+    if (!initialised)
+        return Fail(SoundErrorUninitialized, false);
+    if (!IsOpen(stream) || ms < 0 || stream->playing)
+        return Fail(SoundErrorParameter, false);
+    if (!SoundBackEndStartAt(stream->track, ms))
+        return Fail(SoundErrorParameter, false);
+    stream->reportedMs = ms;
+    return true;
 }
 
 int32_t SoundStreamPlay(int32_t channel, SoundStream* stream) {

@@ -41,9 +41,14 @@ bool SoundSetDriver(int32_t driver);
 bool SoundInit(int32_t mixRate, int32_t maxChannels, uint32_t flags);
 bool SoundStreamSetBufferSize(int32_t milliseconds);
 SoundStream* SoundStreamOpenFile(const char* path, uint32_t mode, int32_t length);
+// Before SoundStreamPlay: playback will begin `ms` into the stream, decoded from there. Refused
+// (SoundErrorParameter) when negative, past the stream's end, once playing, or where the platform
+// cannot begin there.
+bool SoundStreamSetTime(SoundStream* stream, int32_t ms);
 int32_t SoundStreamPlay(int32_t channel, SoundStream* stream);
-// Playback position in ms from 0 at the start of playback: what is heard, not what was decoded.
-// Never goes backwards; 0 before playback starts, -1 on failure.
+// Playback position in ms from the stream's start: what is heard, not what was decoded.
+// Never goes backwards; before playback starts, where it will begin (0 unless set); -1 on
+// failure.
 int32_t SoundStreamGetTime(SoundStream* stream);
 // True once playback has reached the end of the stream, so the position will not advance again;
 // also true on failure, where the position cannot advance either.

@@ -13,9 +13,12 @@ bool SoundBackEndOpen(int32_t output, int32_t driver, int32_t mixRate);
 void SoundBackEndClose();
 // Opens the track in a regular file: SoundErrorNone and the track, or the error code.
 int32_t SoundBackEndOpenTrack(const char* path, SoundTrack*& track);
+// Playback of the track, not yet started, will begin `ms` into it; false when the track is
+// shorter or this back end cannot begin there.
+bool SoundBackEndStartAt(SoundTrack* track, int32_t ms);
 void SoundBackEndPlay(SoundTrack* track);
-// Ms heard of the playing track since its start; ended once all of it has been heard. It may
-// step back a little between calls: the module never hands out a lower position.
+// Ms heard of the playing track from the track's own start; ended once all of it has been heard. It
+// may step back a little between calls: the module never hands out a lower position.
 int32_t SoundBackEndHeardMs(SoundTrack* track, bool& ended);
 // Stops the track first if it is playing.
 void SoundBackEndDeleteTrack(SoundTrack* track);

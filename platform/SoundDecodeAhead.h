@@ -13,6 +13,9 @@ constexpr int32_t soundBytesPerFrame = 4; // stereo, signed 16-bit, the machine'
 int32_t SoundDecodeAheadOpen(const char* path, int32_t mixRate, SoundDecodeAhead*& decoder);
 // The track's exact length in frames, from a scan of the frame headers.
 int64_t SoundDecodeAheadLength(const SoundDecodeAhead* decoder);
+// Before SoundDecodeAheadStart: decoding begins at `frame` (at most the length) instead of 0;
+// false when the decoder cannot go there.
+bool SoundDecodeAheadSeek(SoundDecodeAhead* decoder, int64_t frame);
 // Fills the ring's first part on the calling thread, then goes on decoding on its own thread.
 void SoundDecodeAheadStart(SoundDecodeAhead* decoder);
 // Copies up to `frames` decoded frames to `out`: fewer when the decoder is behind, none before

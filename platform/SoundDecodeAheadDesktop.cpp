@@ -22,6 +22,7 @@ struct SoundDecodeAhead {
     std::atomic<int64_t> read{0};    // frames read out of it
     std::atomic<bool> decodedAll{false};
     std::atomic<bool> stop{false};
+    bool started = false;
     std::thread thread;
     std::vector<uint8_t> chunk; // the decoder's output before it goes into the ring
 };
@@ -94,6 +95,7 @@ int32_t OpenDecoder(const char* path, int32_t mixRate, mpg123_handle*& decoder) 
     if (!decoder)
         return SoundErrorMemory;
     mpg123_param(decoder, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    mpg123_param(decoder, MPG123_PREFRAMES, 12, 0);
     mpg123_format_none(decoder);
     if (mpg123_format(decoder, mixRate, MPG123_STEREO, MPG123_ENC_SIGNED_16) != MPG123_OK)
         return SoundErrorFormat;
@@ -135,10 +137,18 @@ int64_t SoundDecodeAheadLength(const SoundDecodeAhead* decoder) {
     return decoder->lengthFrames;
 }
 
+// The scan has indexed every frame header, so the seek lands on the exact sample.
+bool SoundDecodeAheadSeek(SoundDecodeAhead* d, int64_t frame) {
+    if (d->started || frame < 0 || frame > d->lengthFrames)
+        return false;
+    return mpg123_seek(d->decoder, off_t(frame), SEEK_SET) == off_t(frame);
+}
+
 // Half the ring before the output starts: the thread then has a second to get going.
 void SoundDecodeAheadStart(SoundDecodeAhead* d) {
-    if (d->thread.joinable())
+    if (d->started)
         return;
+    d->started = true;
     while (d->written < d->capacityFrames / 2 && DecodeOnce(d)) {
     }
     if (!d->decodedAll)

@@ -15,8 +15,9 @@
 
 struct SoundTrack {
     SoundDecodeAhead* decoder = nullptr;
-    bool onDevice = false; // played by `device`; otherwise on the silent clock
-    int64_t startNs = 0;   // silent clock: monotonic time of frame 0
+    bool onDevice = false;  // played by `device`; otherwise on the silent clock
+    int64_t startNs = 0;    // silent clock: monotonic time of frame 0
+    int64_t startFrame = 0; // where playback begins; a device counts its frames from here
 };
 
 namespace {
@@ -97,7 +98,8 @@ int64_t lastDeviceFrames = 0;
 int64_t lastDeviceNs = 0;
 
 int64_t DeviceHeardFrames(SoundTrack* track, bool& ended) {
-    const int64_t frames = device->heardFrames(ended);
+    const int64_t played = device->heardFrames(ended);
+    const int64_t frames = played < 0 ? played : track->startFrame + played;
     if (frames >= 0) {
         if (frames >= lastDeviceFrames) {
             lastDeviceFrames = frames;
@@ -139,19 +141,27 @@ int32_t SoundBackEndOpenTrack(const char* path, SoundTrack*& track) {
     return SoundErrorNone;
 }
 
+bool SoundBackEndStartAt(SoundTrack* track, int32_t ms) {
+    const int64_t frame = int64_t(ms) * mixRate / 1000;
+    if (!SoundDecodeAheadSeek(track->decoder, frame))
+        return false;
+    track->startFrame = frame;
+    return true;
+}
+
 void SoundBackEndPlay(SoundTrack* track) {
     if (!device) {
-        PlaySilently(track, 0, MonotonicNs());
+        PlaySilently(track, track->startFrame, MonotonicNs());
         return;
     }
     SoundDecodeAheadStart(track->decoder);
-    lastDeviceFrames = 0;
+    lastDeviceFrames = track->startFrame;
     lastDeviceNs = MonotonicNs();
     track->onDevice = device->play(track->decoder);
     if (track->onDevice)
         deviceTrack = track;
     else
-        PlaySilently(track, 0, MonotonicNs());
+        PlaySilently(track, track->startFrame, MonotonicNs());
 }
 
 int32_t SoundBackEndHeardMs(SoundTrack* track, bool& ended) {

@@ -454,6 +454,11 @@ int32_t SoundBackEndOpenTrack(const char* path, SoundTrack*& track) {
     return SoundErrorNone;
 }
 
+// Playback begins only at the start here: the page sets its own start in its script.
+bool SoundBackEndStartAt(SoundTrack*, int32_t ms) {
+    return ms == 0;
+}
+
 void SoundBackEndPlay(SoundTrack* track) {
     OstrelAudioPlay(track->id, startMs);
     playingId = track->id;

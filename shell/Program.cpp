@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 FrameObserver* frameObserver = nullptr;
@@ -63,6 +64,20 @@ void AwaitNextStep(SoundClock& music, const FrameSteps& steps, int32_t lead) {
     ReportFatal("Ostrel", "The music ended early", detail.c_str());
 }
 
+// OSTREL_START_MS: tests that check only a later part of the show start the music there; the
+// first frame then runs every step before it, muted.
+int32_t StartMs() {
+    const char* text = std::getenv("OSTREL_START_MS");
+    int32_t ms = 0;
+    if (text && !ReadStartMs(text, ms)) {
+        const std::string report = "OSTREL_START_MS=" + std::string(text) +
+                                   ": not a whole number of ms from 0 to " +
+                                   std::to_string(presentationEnd - 1);
+        ReportFatal("Ostrel", report.c_str());
+    }
+    return ms;
+}
+
 // Tests read what reached the display from standard error.
 void TraceSettings() {
     const char* trace = std::getenv("OSTREL_TRACE_SETTINGS");
@@ -89,6 +104,21 @@ PlaySettings CurrentSettings() {
 }
 
 } // namespace
+
+bool ReadStartMs(const char* text, int32_t& ms) {
+    const size_t length = std::strlen(text);
+    if (length == 0 || std::strspn(text, "0123456789") != length)
+        return false;
+    // Past the leading zeros, more than nine digits is past the end (and would overflow).
+    const char* digits = text + std::strspn(text, "0");
+    if (std::strlen(digits) > 9)
+        return false;
+    const long value = std::strtol(digits, nullptr, 10);
+    if (value >= presentationEnd)
+        return false;
+    ms = int32_t(value);
+    return true;
+}
 
 std::string MusicPath() {
     return DataPath("velmorath.mp3");
@@ -144,6 +174,9 @@ void StartSound() {
     soundStream = SoundStreamOpenFile(MusicPath().c_str(), 43, 0);
     if (!soundStream)
         MusicFileFatal();
+    const int32_t startMs = StartMs();
+    if (startMs != 0 && !SoundStreamSetTime(soundStream, startMs))
+        SoundFatal();
     if (SoundStreamPlay(-1, soundStream) < 0)
         SoundFatal();
 }

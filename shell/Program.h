@@ -68,8 +68,11 @@ template <typename Runner> void Present(const PlaySettings& settings, Runner& ru
 }
 
 // Steps of Present, for the tests that play parts of a run.
-// Opens the music stream and starts it playing; failures end in the "FMOD" report.
+// Opens the music stream and starts it playing, OSTREL_START_MS into it (0 when unset); failures
+// end in the "FMOD" report, a start that is not one of the show's ms in a report that says so.
 void StartSound();
+// A start in ms as OSTREL_START_MS gives it: digits only, below presentationEnd.
+bool ReadStartMs(const char* text, int32_t& ms);
 // Clear colour is set; beat clock, stage, blending and the effects' state as the first frame
 // needs them.
 void PrepareFirstFrame();

@@ -274,3 +274,36 @@ TEST(WindowEvents, OnlyEscapeQuitAndCloseEndThePresentation) {
 }
 
 } // namespace
+
+// OSTREL_START_MS takes one of the show's ms as plain digits; anything else is refused, never
+// read as something near it.
+TEST(StartMs, OnlyPlainDigitsBelowTheEndAreAStart) {
+    struct Case {
+        const char* text;
+        bool accepted;
+        int32_t ms;
+    };
+    const Case cases[] = {
+        {"0", true, 0},
+        {"100000", true, 100000},
+        {"306099", true, 306099},
+        {"000120", true, 120},
+        {"0000000000100000", true, 100000},
+        {"306100", false, 0},
+        {"4294967296", false, 0},
+        {"99999999999", false, 0},
+        {"", false, 0},
+        {"-1", false, 0},
+        {"+5", false, 0},
+        {" 5", false, 0},
+        {"5 ", false, 0},
+        {"1e5", false, 0},
+        {"12.5", false, 0},
+        {"0x10", false, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t ms = -7;
+        EXPECT_EQ(ReadStartMs(c.text, ms), c.accepted) << '"' << c.text << '"';
+        EXPECT_EQ(ms, c.accepted ? c.ms : -7) << '"' << c.text << '"';
+    }
+}

@@ -3,6 +3,7 @@
 // decoding thread.
 #include "platform/Sound.h"
 #include "platform/SoundDecodeAhead.h"
+#include "support/SoundtrackFile.h"
 #include "support/ToneMp3.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -103,6 +105,60 @@ TEST_F(SoundDecodeAheadTest, ReadsGiveTheDecodedFramesInOrderAcrossTheRing) {
         << heard.size() << " bytes read, " << expected.size() << " decoded";
     EXPECT_EQ(SoundDecodeAheadRead(decoder, frame, 1, finished), 0);
     EXPECT_TRUE(finished);
+    SoundDecodeAheadClose(decoder);
+}
+
+// A seek lands on the exact frame, in the middle of an MP3 frame or at its edge: what is read
+// from there is the straight decode from there on, even where the frames there draw on earlier
+// frames' bits (a quiet tone at a variable bit rate: small frames, a deep bit reservoir). Past
+// the end, or once decoding has started, it is refused. The tone swells and fades, so a read
+// from the wrong frame differs.
+TEST_F(SoundDecodeAheadTest, ASeekStartsTheReadsAtThatFrameOfTheStraightDecode) {
+    const int64_t length = 3 * 44100;
+    const std::string path = Write(EncodeToneMp3(int32_t(length), 44100, 2, {true, true}));
+    const std::vector<uint8_t> straight = DecodeStraight(path);
+    ASSERT_EQ(straight.size(), size_t(length * soundBytesPerFrame));
+    struct Case {
+        int64_t frame;
+        bool accepted;
+    };
+    const Case cases[] = {{0, true},          {1, true},      {1152 * 20, true},   {54321, true},
+                          {length - 1, true}, {length, true}, {length + 1, false}, {-1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        SoundDecodeAhead* decoder = nullptr;
+        ASSERT_EQ(SoundDecodeAheadOpen(path.c_str(), 44100, decoder), SoundErrorNone);
+        EXPECT_EQ(SoundDecodeAheadSeek(decoder, c.frame), c.accepted);
+        SoundDecodeAheadStart(decoder);
+        EXPECT_FALSE(SoundDecodeAheadSeek(decoder, 0)); // too late once decoding has begun
+        bool finished = false;
+        const std::vector<uint8_t> heard = ReadToTheEnd(decoder, finished);
+        EXPECT_TRUE(finished);
+        const int64_t from = c.accepted ? c.frame : 0;
+        EXPECT_TRUE(heard == std::vector<uint8_t>(straight.begin() + from * soundBytesPerFrame,
+                                                  straight.end()))
+            << heard.size() / soundBytesPerFrame << " frames read from " << from;
+        SoundDecodeAheadClose(decoder);
+    }
+}
+
+// The show's own music, where the frame-rule test starts it: the first second read after the
+// seek is the straight decode's.
+TEST_F(SoundDecodeAheadTest, TheMusicSeekedTo100SecondsIsTheStraightDecodeFromThere) {
+    const std::string path = BuiltDataPath("velmorath.mp3");
+    const std::vector<uint8_t> straight = DecodeStraight(path);
+    const int64_t from = 100 * 44100;
+    ASSERT_GT(straight.size(), size_t(from + 44100) * soundBytesPerFrame);
+    SoundDecodeAhead* decoder = nullptr;
+    ASSERT_EQ(SoundDecodeAheadOpen(path.c_str(), 44100, decoder), SoundErrorNone);
+    ASSERT_TRUE(SoundDecodeAheadSeek(decoder, from));
+    // Half the ring, a second, is decoded before the start returns.
+    SoundDecodeAheadStart(decoder);
+    std::vector<uint8_t> heard(44100 * soundBytesPerFrame);
+    bool finished = false;
+    ASSERT_EQ(SoundDecodeAheadRead(decoder, heard.data(), 44100, finished), 44100);
+    EXPECT_TRUE(
+        std::equal(heard.begin(), heard.end(), straight.begin() + from * soundBytesPerFrame));
     SoundDecodeAheadClose(decoder);
 }
 

@@ -135,6 +135,7 @@ TEST_F(SoundTest, CallsBeforeInitFailWithCode2) {
         {"time", [] { return SoundStreamGetTime(nullptr) == -1; }},
         {"ended", [] { return SoundStreamEnded(nullptr); }},
         {"close", [] { return !SoundStreamClose(nullptr); }},
+        {"set time", [] { return !SoundStreamSetTime(nullptr, 0); }},
     };
     auto check = [&] {
         for (const auto& [name, failed] : calls) {
@@ -333,6 +334,56 @@ TEST_F(SoundTest, ClosingDuringAudiblePlaybackStopsItAndTheSystemStartsAgain) {
             EXPECT_TRUE(SoundStreamClose(stream));
         }
         SoundClose(); // round 1 leaves the stream for the close to release
+    }
+}
+
+// Playback set to begin part way in is heard from there, silent or on SDL's dummy device, and
+// ends at the stream's end; a start at the very end has nothing left to play. A start before 0,
+// past the end, once playing or on a stream that is not open is refused, the position untouched.
+TEST_F(SoundTest, PlaybackSetToBeginPartWayInIsHeardFromThere) {
+    const std::string path = WriteTone(44100); // 1000 ms
+    struct Case {
+        int32_t output, startMs;
+    };
+    const Case cases[] = {{SoundOutputNone, 700},
+                          {SoundOutputNone, 1000},
+                          {SoundOutputDevice, 700},
+                          {SoundOutputDevice, 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.output) + " from " + std::to_string(c.startMs));
+        ASSERT_TRUE(Start(c.output));
+        SoundStream* stream = SoundStreamOpenFile(path.c_str(), 43, 0);
+        ASSERT_NE(stream, nullptr);
+        for (const int32_t refused : {-1, 1001, INT32_MAX}) {
+            EXPECT_FALSE(SoundStreamSetTime(stream, refused)) << refused;
+            EXPECT_EQ(SoundGetError(), SoundErrorParameter);
+        }
+        EXPECT_FALSE(SoundStreamSetTime(nullptr, 0));
+        EXPECT_EQ(SoundGetError(), SoundErrorParameter);
+        EXPECT_EQ(SoundStreamGetTime(stream), 0);
+
+        ASSERT_TRUE(SoundStreamSetTime(stream, c.startMs));
+        EXPECT_EQ(SoundStreamGetTime(stream), c.startMs);
+        const Clock::time_point beforePlay = Clock::now();
+        ASSERT_GE(SoundStreamPlay(-1, stream), 0);
+        EXPECT_FALSE(SoundStreamSetTime(stream, 0));
+        EXPECT_EQ(SoundGetError(), SoundErrorParameter);
+        int32_t last = c.startMs;
+        while (!SoundStreamEnded(stream) && MsBetween(beforePlay, Clock::now()) < 3000) {
+            const int32_t position = SoundStreamGetTime(stream);
+            const Clock::time_point after = Clock::now();
+            EXPECT_GE(position, last);
+            EXPECT_LE(position, c.startMs + MsBetween(beforePlay, after) + 1);
+            last = position;
+            Sleep(5);
+        }
+        EXPECT_TRUE(SoundStreamEnded(stream));
+        EXPECT_EQ(SoundStreamGetTime(stream), 1000);
+        // The rest of the track took its own time to play, not the whole track's.
+        const int64_t took = MsBetween(beforePlay, Clock::now());
+        EXPECT_GE(took, 1000 - c.startMs - 1);
+        EXPECT_LT(took, 1000 - c.startMs + 300);
+        SoundClose();
     }
 }
 

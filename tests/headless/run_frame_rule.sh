@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The desktop program by the frame rule on Xvfb with software GL: it plays windowed at SIZE
-# through the glow ball with OSTREL_TRACE_CLOCK=1. From the trace: every 15 ms step of the music
+# through the glow ball with OSTREL_TRACE_CLOCK=1, its music started at START_MS
+# (OSTREL_START_MS), so its first frame runs every step before it muted. From the trace: every 15 ms step of the music
 # runs (steps per 10 s of music), each frame runs the steps since the last one drawn (none
 # skipped, none drawn twice). From the screen: a frame grabbed while the show plays is
 # ostrel-capture's frame of a step the trace says may have been on the screen then (the last
-# drawn before the grab, or one presented during it), to the rounding of the two GL contexts.
-# usage: run_frame_rule.sh PROGRAM CAPTURE FOLDER [SIZE] [FROM_MS] [UNTIL_MS]
+# drawn before the grab, or one presented during it), byte for byte where the window is on the
+# screen.
+# usage: run_frame_rule.sh PROGRAM CAPTURE FOLDER [SIZE] [FROM_MS] [UNTIL_MS] [START_MS]
 set -u
 program=$(realpath "$1")
 capture=$(realpath "$2")
@@ -13,6 +15,7 @@ folder=$3 # holds data/
 size=${4:-1280x960}
 from=${5:-106100}
 until=${6:-154000}
+start_ms=${7:-100000}
 here=$(dirname "$(realpath "$0")")
 . "$here/xvfb.sh"
 start_quiet_run "${size}x24" || exit 1
@@ -40,12 +43,18 @@ case $size in
 1280x960) moves=(Down Down) ;;
 *) fail "no such size in the dialog: $size" ;;
 esac
-OSTREL_TRACE_CLOCK=1 timeout -k 5 $((until / 1000 + 150)) "$program" 2>"$work/trace" &
+OSTREL_TRACE_CLOCK=1 OSTREL_START_MS=$start_ms timeout -k 5 $(((until - start_ms) / 1000 + 150)) \
+    "$program" 2>"$work/trace" &
 pid=$!
 dialog=$(wait_window '^Config$' 60 "$pid") || fail "no dialog"
 # Tab goes Go!, Cancel, the list, Fullscreen (unchecked: a window of the screen's size).
 xdotool windowfocus --sync "$dialog" key Tab Tab Tab "${moves[@]}" Tab space Return
 window=$(wait_window '^Ostrel$' 150 "$pid") || fail "no presentation window"
+# Where the window sits: with no window manager it stays where the program put it, (1, 1), so
+# the screen shows the frame one pixel down and right, its last row and column off the screen.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+left=$X top=$Y
+[ "$left" -ge 0 ] && [ "$top" -ge 0 ] || fail "the window is at $left, $top"
 
 clock() {
     traced_clock "$work/trace"
@@ -75,15 +84,28 @@ escape_ends "$window" "$pid" || exit 1
 pid=
 
 # The figures and the steps each grab may show, from the trace.
-python3 - "$work/trace" "$work/grabs" "$from" "$until" >"$work/verdict" <<'PY' || {
+python3 - "$work/trace" "$work/grabs" "$from" "$until" "$start_ms" >"$work/verdict" <<'PY' || {
 import re, statistics, sys
 trace, grabs, start, end = sys.argv[1], sys.argv[2], int(sys.argv[3]), int(sys.argv[4])
-frames = []
+music_start = int(sys.argv[5])
+frames, heard = [], []
 for line in open(trace, errors='replace'):
     m = re.match(r'frame drawn=(-?\d+) run=(\d+) seen=(-?\d+) shown=(-?\d+) at=(\d+)$', line)
     if m:
         frames.append(tuple(int(v) for v in m.groups()))
+    m = re.match(r'\d+ (-?\d+)$', line)
+    if m:
+        heard.append(int(m.group(1)))
 bad = 0
+# The music starts where it was told, and the first frame runs every step from 0 to the one it
+# draws.
+if not heard or not music_start <= heard[0] < music_start + 1000:
+    print(f'the first position read is {heard[:1]}, not the start at {music_start} ms')
+    bad += 1
+if not frames or frames[0][1] != frames[0][0] // 15 + 1:
+    print(f'the first frame ran {frames[0][1] if frames else 0} steps to draw '
+          f'{frames[0][0] if frames else None}')
+    bad += 1
 for a, b in zip(frames, frames[1:]):
     if b[0] <= a[0] or b[1] != (b[0] - a[0]) // 15:
         print(f'frame drawing {b[0]} after {a[0]} ran {b[1]} steps')
@@ -120,38 +142,31 @@ times=$(grep '^grab' "$work/verdict" | cut -d' ' -f3- | tr ' ' '\n' | sort -un |
 [ -n "$times" ] || fail "no grab while frames were drawn"
 "$capture" --size "$size" --times "$times" --out "$work/captured" 2>/dev/null ||
     fail "ostrel-capture failed"
-# Which candidate the grab is: the window's GL (GLX on Xvfb) and the capture tool's (EGL, no
-# window) round a few edge pixels of the glow ball differently, so the grab is the step whose
-# frame comes closest, and it must come far closer than any other step's (another step of the
-# glow ball is about 10 dB away, the same step over 20 dB).
+# The grab's part that shows the window against the same part of a step's frame: the red
+# channel's PSNR by ffmpeg, and "inf" for all three channels when they are byte-equal.
+visible_w=$((${size%x*} - left)) visible_h=$((${size#*x} - top))
+red_psnr() {
+    ffmpeg -nostdin -hide_banner -nostats -i "$1" -i "$2" -lavfi \
+        "[0:v]format=rgb24,crop=$visible_w:$visible_h:$left:$top[a];
+         [1:v]format=rgb24,crop=$visible_w:$visible_h:0:0[b];[a][b]psnr" -f null - 2>&1 |
+        sed -n 's/.*PSNR r:\([0-9.inf]*\) .*average:\([0-9.inf]*\).*/\1 \2/p'
+}
 matched=0
 while read -r n candidates; do
-    ffmpeg -nostdin -loglevel error -i "$work/grab-$n.xwd" -f rawvideo -pix_fmt rgb24 - >"$work/grab.rgb"
-    best= best_db=0
+    best= best_db=0 equal=
     for t in $candidates; do
-        ffmpeg -nostdin -loglevel error -i "$work/captured/frame-$t.png" -f rawvideo -pix_fmt rgb24 - \
-            >"$work/step.rgb"
-        if cmp -s "$work/grab.rgb" "$work/step.rgb"; then
-            best=$t best_db=inf
+        read -r db average < <(red_psnr "$work/grab-$n.xwd" "$work/captured/frame-$t.png")
+        if [ "${average:-}" = inf ]; then
+            best=$t best_db=inf equal=1
             break
         fi
-        db=$(python3 - "$work/grab.rgb" "$work/step.rgb" <<'PY'
-import math, sys
-a, b = open(sys.argv[1], 'rb').read(), open(sys.argv[2], 'rb').read()
-if len(a) != len(b):
-    print(0)
-    sys.exit()
-mse = sum((x - y) ** 2 for x, y in zip(a[::3], b[::3])) / len(a[::3])
-print(f'{10 * math.log10(255 ** 2 / mse):.1f}')
-PY
-)
-        if python3 -c "import sys; sys.exit(0 if float('$db') > float('$best_db') else 1)"; then
+        if python3 -c "import sys; sys.exit(0 if float('${db:-0}') > float('$best_db') else 1)"; then
             best=$t best_db=$db
         fi
     done
     echo "grab $n: closest to the capture tool's step at $best ms ($best_db dB; candidates $candidates)"
-    python3 -c "import sys; sys.exit(0 if float('$best_db') >= 20 else 1)" && matched=$((matched + 1))
+    [ -n "$equal" ] && matched=$((matched + 1))
 done < <(sed -n 's/^grab //p' "$work/verdict")
 grabs=$(grep -c '^grab' "$work/verdict")
-echo "$matched of $grabs grabs are a step's frame"
+echo "$matched of $grabs grabs are byte for byte a step's frame"
 [ "$matched" -eq "$grabs" ] || fail "a grab is no step's frame"

@@ -32,5 +32,6 @@ while IFS='|' read -r name expected report next environment; do
 done <<'CASES'
 no data/ here: the first picture is missing|2|Error: Runtime error 2 at 0x[0-9A-F]*|data/[a-z0-9_]*\.zrk: no such file|
 no output named, neither the sound server nor SDL's driver there|1|FMOD: Error initializing output device|-|-u OSTREL_AUDIO OSTREL_DATA="$data" PULSE_SERVER=unix:"$work/no-server" SDL_AUDIODRIVER=no-such-driver
+a start past the show's end|1|Ostrel: OSTREL_START_MS=306100: not a whole number of ms from 0 to 306099|-|OSTREL_AUDIO=none OSTREL_DATA="$data" OSTREL_START_MS=306100
 CASES
 exit "$failed"
