@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """Screen grabs of a running show against the capture tool's frames of the same steps.
 
-usage: match_grabs.py TRACE GRABS WORK CAPTURE SIZE [MIN_DB]
+usage: match_grabs.py TRACE GRABS WORK CAPTURE SIZE LEFT TOP [MIN_DB]
 
 TRACE is the program's OSTREL_TRACE_CLOCK=1 output; GRABS has a line "N BEFORE AFTER" per grab
 (WORK/grab-N.xwd, taken between two monotonic stamps in microseconds). A grab may show the last
-frame presented before it began, or one presented while it ran. Run in the folder that holds
-data/. The window's GL (GLX on Xvfb) and the capture tool's (EGL, no window) round a few edge
-pixels differently, so a grab is the candidate whose frame comes closest, and it must come within
-MIN_DB (default 20): another step of a moving scene is about 10 dB away, the same step over 20.
+frame presented before it began, or one presented while it ran. The window of SIZE sits at LEFT,
+TOP on the screen (a window with no window manager stays where it was put, a pixel in); the part
+of it on the screen is compared. Without MIN_DB a grab must be byte for byte a candidate step's
+frame: the window's GL and the capture tool's are the same software renderer. With MIN_DB (for a
+build whose renderer rounds differently) the closest candidate must come within it. Run in the
+folder that holds data/.
 """
 import os
 import re
@@ -27,23 +29,28 @@ def frames_of(trace):
 
 def candidates(frames, before, after):
     shown = [f[0] for f in frames if f[4] < before]
+    # Frames whose presentation returned after the grab began may have landed during it.
     during = [f[0] for f in frames if before <= f[4] <= after]
     later = [f[0] for f in frames if f[4] > after][:1]
     return (shown[-1:] + during + later) if shown else []
 
 
-def psnr(grab, frame):
-    """PSNR of two pictures over their RGB values by ffmpeg's filter; 0 when sizes differ."""
+def psnr(grab, frame, width, height, left, top):
+    """The average PSNR over RGB by ffmpeg's filter ('inf' when byte-equal); None if unreadable."""
+    crop_grab = f'crop={width - left}:{height - top}:{left}:{top}'
+    crop_frame = f'crop={width - left}:{height - top}:0:0'
     done = subprocess.run(['ffmpeg', '-nostdin', '-i', grab, '-i', frame, '-lavfi',
-                           '[0:v]format=rgb24[a];[1:v]format=rgb24[b];[a][b]psnr', '-f', 'null',
-                           '-'], capture_output=True, text=True)
+                           f'[0:v]format=rgb24,{crop_grab}[a];[1:v]format=rgb24,{crop_frame}[b];'
+                           '[a][b]psnr', '-f', 'null', '-'], capture_output=True, text=True)
     m = re.search(r'average:(\S+)', done.stderr)
-    return float(m.group(1)) if done.returncode == 0 and m else 0.0
+    return float(m.group(1)) if done.returncode == 0 and m else None
 
 
 def main():
     trace, grabs, work, capture, size = sys.argv[1:6]
-    min_db = float(sys.argv[6]) if len(sys.argv) > 6 else 20.0
+    left, top = int(sys.argv[6]), int(sys.argv[7])
+    min_db = float(sys.argv[8]) if len(sys.argv) > 8 else None
+    width, height = (int(v) for v in size.split('x'))
     frames = frames_of(trace)
     wanted = []
     for line in open(grabs):
@@ -64,12 +71,14 @@ def main():
     matched = 0
     for n, steps in wanted:
         grab = os.path.join(work, f'grab-{n}.xwd')
-        scored = [(psnr(grab, os.path.join(out, f'frame-{t}.png')), t) for t in steps]
+        scored = [(psnr(grab, os.path.join(out, f'frame-{t}.png'), width, height, left, top) or 0.0, t)
+                  for t in steps]
         db, best = max(scored)
         print(f'grab {n}: closest to the capture tool\'s step at {best} ms ({db:.1f} dB; '
               f'candidates {" ".join(map(str, steps))})')
-        matched += db >= min_db
-    print(f'{matched} of {len(wanted)} grabs are a step\'s frame')
+        matched += db == float('inf') if min_db is None else db >= min_db
+    kind = 'byte for byte' if min_db is None else f'within {min_db} dB of'
+    print(f'{matched} of {len(wanted)} grabs are {kind} a step\'s frame')
     return 0 if matched == len(wanted) else 1
 
 

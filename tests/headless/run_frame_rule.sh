@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The desktop program by the frame rule on Xvfb with software GL: it plays windowed at SIZE
 # through the glow ball with OSTREL_TRACE_CLOCK=1, its music started at START_MS
-# (OSTREL_START_MS), so its first frame runs every step before it muted. From the trace: every 15 ms step of the music
-# runs (steps per 10 s of music), each frame runs the steps since the last one drawn (none
+# (OSTREL_START_MS), so its first frame runs every step before it muted. From the trace: every
+# 15 ms step of the music runs (steps per 10 s of music), each frame runs the steps since the last one drawn (none
 # skipped, none drawn twice). From the screen: a frame grabbed while the show plays is
 # ostrel-capture's frame of a step the trace says may have been on the screen then (the last
 # drawn before the grab, or one presented during it), byte for byte where the window is on the
@@ -64,18 +64,11 @@ wait_clock() {
     [ "$state" = "still running" ] || pid=
     fail "see above"
 }
-monotonic_us() {
-    python3 -c 'import time; print(time.monotonic_ns() // 1000)'
-}
-
 # Grabs of the screen, each between two monotonic stamps, in the glow ball.
 wait_clock $((from + 6000))
 grabs=0
 while [ "$(clock)" -lt $((until - 3000)) ] && [ "$grabs" -lt 8 ]; do
-    before=$(monotonic_us)
-    xwd -root -silent >"$work/grab-$grabs.xwd"
-    after=$(monotonic_us)
-    echo "$grabs $before $after" >>"$work/grabs"
+    grab_stamped "$work" "$grabs"
     grabs=$((grabs + 1))
     sleep 3
 done
@@ -124,49 +117,13 @@ print(f'figures: {len(inside)} frames drawn, {steps} steps run over {music} ms o
       f'{statistics.median(late):.0f} ms, 1 % {pick(0.01)} ms, 99 % {pick(0.99)} ms')
 if bad or not 640 <= rate <= 690:
     sys.exit(1)
-for line in open(grabs):
-    n, before, after = (int(v) for v in line.split())
-    shown = [f[0] for f in frames if f[4] < before]
-    # Frames whose presentation returned after the grab began may have landed during it.
-    during = [f[0] for f in frames if before <= f[4] <= after]
-    if shown:
-        print(f'grab {n}', shown[-1], *during, *[f[0] for f in frames if f[4] > after][:1])
 PY
     cat "$work/verdict"
     fail "the trace breaks the frame rule"
 }
 grep '^figures:' "$work/verdict"
 
-# Each grab against the capture tool's frames of the steps it may show.
-times=$(grep '^grab' "$work/verdict" | cut -d' ' -f3- | tr ' ' '\n' | sort -un | paste -sd,)
-[ -n "$times" ] || fail "no grab while frames were drawn"
-"$capture" --size "$size" --times "$times" --out "$work/captured" 2>/dev/null ||
-    fail "ostrel-capture failed"
-# The grab's part that shows the window against the same part of a step's frame: the red
-# channel's PSNR by ffmpeg, and "inf" for all three channels when they are byte-equal.
-visible_w=$((${size%x*} - left)) visible_h=$((${size#*x} - top))
-red_psnr() {
-    ffmpeg -nostdin -hide_banner -nostats -i "$1" -i "$2" -lavfi \
-        "[0:v]format=rgb24,crop=$visible_w:$visible_h:$left:$top[a];
-         [1:v]format=rgb24,crop=$visible_w:$visible_h:0:0[b];[a][b]psnr" -f null - 2>&1 |
-        sed -n 's/.*PSNR r:\([0-9.inf]*\) .*average:\([0-9.inf]*\).*/\1 \2/p'
-}
-matched=0
-while read -r n candidates; do
-    best= best_db=0 equal=
-    for t in $candidates; do
-        read -r db average < <(red_psnr "$work/grab-$n.xwd" "$work/captured/frame-$t.png")
-        if [ "${average:-}" = inf ]; then
-            best=$t best_db=inf equal=1
-            break
-        fi
-        if python3 -c "import sys; sys.exit(0 if float('${db:-0}') > float('$best_db') else 1)"; then
-            best=$t best_db=$db
-        fi
-    done
-    echo "grab $n: closest to the capture tool's step at $best ms ($best_db dB; candidates $candidates)"
-    [ -n "$equal" ] && matched=$((matched + 1))
-done < <(sed -n 's/^grab //p' "$work/verdict")
-grabs=$(grep -c '^grab' "$work/verdict")
-echo "$matched of $grabs grabs are byte for byte a step's frame"
-[ "$matched" -eq "$grabs" ] || fail "a grab is no step's frame"
+# Each grab against the capture tool's frames of the steps it may show: byte for byte.
+python3 "$here/match_grabs.py" "$work/trace" "$work/grabs" "$work" "$capture" "$size" "$left" "$top" |
+    tee -a "$work/verdict"
+[ "${PIPESTATUS[0]}" -eq 0 ] || fail "a grab is no step's frame"

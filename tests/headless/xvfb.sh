@@ -194,7 +194,7 @@ monotonic_us() {
 
 # Grabs the screen into WORK/grab-N.xwd between two monotonic stamps (the clock of the trace's
 # at= values) and lists it in WORK/grabs, for tests/headless/match_grabs.py.
-grab_screen() {
+grab_stamped() {
     local work=$1 n=$2 before after
     before=$(monotonic_us)
     xwd -root -silent >"$work/grab-$n.xwd"
