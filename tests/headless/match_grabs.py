@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Screen grabs of a running show against the capture tool's frames of the same steps.
 
-usage: match_grabs.py TRACE GRABS WORK CAPTURE SIZE [MIN_DB]
+usage: match_grabs.py TRACE GRABS WORK CAPTURE SIZE [MIN_DB [WRONG_MS]]
 
 TRACE is the program's OSTREL_TRACE_CLOCK=1 output; GRABS has a line "N BEFORE AFTER" per grab
 (WORK/grab-N.xwd, taken between two monotonic stamps in microseconds). A grab may show the last
@@ -9,6 +9,8 @@ frame presented before it began, or one presented while it ran. Run in the folde
 data/. The window's GL (GLX on Xvfb) and the capture tool's (EGL, no window) round a few edge
 pixels differently, so a grab is the candidate whose frame comes closest, and it must come within
 MIN_DB (default 20): another step of a moving scene is about 10 dB away, the same step over 20.
+With WRONG_MS, each grab is also scored against the step WRONG_MS from its best, which must stay
+below MIN_DB: a bound any frame of the scene passes would prove nothing.
 """
 import math
 import os
@@ -49,6 +51,7 @@ def psnr(a, b):
 def main():
     trace, grabs, work, capture, size = sys.argv[1:6]
     min_db = float(sys.argv[6]) if len(sys.argv) > 6 else 20.0
+    wrong_ms = int(sys.argv[7]) if len(sys.argv) > 7 else None
     frames = frames_of(trace)
     wanted = []
     for line in open(grabs):
@@ -59,7 +62,10 @@ def main():
     if not wanted:
         print('FAIL: no grab while frames were drawn')
         return 1
-    times = sorted({t for _, steps in wanted for t in steps})
+    times = {t for _, steps in wanted for t in steps}
+    if wrong_ms is not None:
+        times |= {t + wrong_ms for _, steps in wanted for t in steps}
+    times = sorted(times)
     out = os.path.join(work, 'captured')
     done = subprocess.run([capture, '--size', size, '--times', ','.join(map(str, times)), '--out', out],
                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
@@ -73,7 +79,11 @@ def main():
         db, best = max(scored)
         print(f'grab {n}: closest to the capture tool\'s step at {best} ms ({db:.1f} dB; '
               f'candidates {" ".join(map(str, steps))})')
-        matched += db >= min_db
+        wrong_db = -math.inf
+        if wrong_ms is not None:
+            wrong_db = psnr(grab, rgb(os.path.join(out, f'frame-{best + wrong_ms}.png')))
+            print(f'grab {n}: the step at {best + wrong_ms} ms instead: {wrong_db:.1f} dB')
+        matched += db >= min_db > wrong_db
     print(f'{matched} of {len(wanted)} grabs are a step\'s frame')
     return 0 if matched == len(wanted) else 1
 
