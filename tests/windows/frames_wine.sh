@@ -61,7 +61,7 @@ inside=$(xwininfo -id "$window" | awk '/Absolute upper-left X:/ { x = $NF } /Abs
     /Width:/ { w = $2 } /Height:/ { h = $2 } END { print w ":" h ":" x ":" y }')
 # The streaks, the cross-fade from 13 s, the tile scene from 14 s.
 n=0
-for ms in 4000 13600 15000; do
+for ms in 8000 13600 15000; do
     wait_traced_clock "$work/err" "$pid" "$ms" || exit 1
     grab_window "$n" "$inside" || exit 1
     n=$((n + 1))
@@ -83,10 +83,12 @@ if [ -z "${first:-}" ] || [ "$first" -le "$pressed" ] || [ "$last" -ge "$ended" 
 fi
 [ "${inside%:*:*}" = 640:480 ] || fail "the window's inside is ${inside%:*:*}, not 640:480"
 # Wine's GL is the same Mesa as the capture tool's: measured, each grab is its step's frame to
-# the byte (infinite dB), the step 1.5 s earlier 19 to 35 dB (mostly the same black ground and
-# slow needles). The bound leaves 10 dB above the worst wrong step.
+# the byte (infinite dB). Wrong steps share much of the black ground and the slow needles: the
+# step 1.5 s earlier came 19 to 35 dB close, and with the trace 300 ms behind the screen the best
+# candidates 31 to 45 dB (at 4 s, where few needles move: hence no grab there). The bound sits
+# 10 dB above the worst wrong step.
 cd "$linux_build" || exit 1
 python3 "$here/../headless/match_grabs.py" "$work/trace" "$work/grabs" "$work" "$capture" 640x480 \
-    45 -1500 || fail "a grab is not the frame of a step drawn then"
+    55 -1500 || fail "a grab is not the frame of a step drawn then"
 [ "$failures" -eq 0 ] || exit 1
 echo "ok: ostrel.exe's window is the capture tool's frame of its traced steps"
