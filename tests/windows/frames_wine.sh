@@ -32,9 +32,8 @@ raw_us() {
 }
 
 # Grabs the screen between two stamps (taken in one process: no start-up inside them) and cuts
-# the window's inside, $2 (ffmpeg's W:H:X:Y), into $work/grab-$1.xwd, listed in $work/grabs.
-# The whole screen, not the window: Wine draws GL into a child window of its own depth, which a
-# grab of the window leaves undefined.
+# the window's inside, $2 (ffmpeg's W:H:X:Y), into $work/grab-$1.xwd, listed in $work/grabs:
+# what is seen there, whatever X windows Wine makes for the window and its GL.
 grab_window() {
     python3 - "$work/screen.xwd" >>"$work/grabs" <<'PY' || return 1
 import subprocess, sys, time
