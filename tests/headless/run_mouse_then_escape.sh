@@ -2,13 +2,13 @@
 # Escape does not wait behind mouse motion: the frame loop takes one window event per frame, so
 # every motion event the program kept would stand in the queue before the key. 3,000 pointer
 # moves over the playing presentation, then Escape: the program ends with exit code 0 within
-# 2 s of the key.
+# 0.5 s of the key (measured 290 to 330 ms with a build running beside it, teardown included).
 # usage: run_mouse_then_escape.sh PROGRAM FOLDER
 set -u
 program=$1
 folder=$2 # holds data/
 moves=3000
-limit_ms=2000
+limit_ms=500
 . "$(dirname "$0")/xvfb.sh"
 start_quiet_run 800x600x24 || exit 1
 cd "$folder" || exit 1
