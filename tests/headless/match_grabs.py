@@ -71,8 +71,14 @@ def main():
     matched = 0
     for n, steps in wanted:
         grab = os.path.join(work, f'grab-{n}.xwd')
-        scored = [(psnr(grab, os.path.join(out, f'frame-{t}.png'), width, height, left, top) or 0.0, t)
-                  for t in steps]
+        # The frame on the screen when the grab began first; byte-equal ends the search (a
+        # grab on a loaded machine can span dozens of steps).
+        scored = []
+        for t in steps:
+            scored.append((psnr(grab, os.path.join(out, f'frame-{t}.png'), width, height, left, top)
+                           or 0.0, t))
+            if min_db is None and scored[-1][0] == float('inf'):
+                break
         db, best = max(scored)
         print(f'grab {n}: closest to the capture tool\'s step at {best} ms ({db:.1f} dB; '
               f'candidates {" ".join(map(str, steps))})')
