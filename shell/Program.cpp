@@ -105,19 +105,24 @@ PlaySettings CurrentSettings() {
 
 } // namespace
 
-bool ReadStartMs(const char* text, int32_t& ms) {
+bool ReadPlainMs(const char* text, int32_t last, int32_t& ms) {
     const size_t length = std::strlen(text);
     if (length == 0 || std::strspn(text, "0123456789") != length)
         return false;
-    // Past the leading zeros, more than nine digits is past the end (and would overflow).
+    // Past the leading zeros, more than nine digits is past any time of the show (and would
+    // overflow).
     const char* digits = text + std::strspn(text, "0");
     if (std::strlen(digits) > 9)
         return false;
     const long value = std::strtol(digits, nullptr, 10);
-    if (value >= presentationEnd)
+    if (value > last)
         return false;
     ms = int32_t(value);
     return true;
+}
+
+bool ReadStartMs(const char* text, int32_t& ms) {
+    return ReadPlainMs(text, presentationEnd - 1, ms);
 }
 
 std::string MusicPath() {

@@ -71,6 +71,9 @@ template <typename Runner> void Present(const PlaySettings& settings, Runner& ru
 // Opens the music stream and starts it playing, OSTREL_START_MS into it (0 when unset); failures
 // end in the "FMOD" report, a start that is not one of the show's ms in a report that says so.
 void StartSound();
+// A time in ms as a person types it: digits only (leading zeros allowed), at most `last`;
+// `ms` is left alone when it is not one.
+bool ReadPlainMs(const char* text, int32_t last, int32_t& ms);
 // A start in ms as OSTREL_START_MS gives it: digits only, below presentationEnd.
 bool ReadStartMs(const char* text, int32_t& ms);
 // Clear colour is set; beat clock, stage, blending and the effects' state as the first frame

@@ -9,10 +9,9 @@
 #include "shell/ClockTrace.h"
 #include "shell/FramePacing.h"
 #include "shell/FrameSteps.h"
+#include "shell/Program.h"
 
 #include <emscripten.h>
-
-#include <cctype>
 
 namespace {
 
@@ -96,18 +95,8 @@ bool StartRequested(int32_t& fromMs, std::string& error) {
     const std::string value = AddressValue("from", given);
     if (!given)
         return false;
-    int64_t ms = value.empty() ? -1 : 0;
-    for (const char c : value) {
-        if (!std::isdigit(static_cast<unsigned char>(c)) || ms > presentationEnd) {
-            ms = -1;
-            break;
-        }
-        ms = ms * 10 + (c - '0');
-    }
-    if (ms < 0 || ms > presentationEnd)
+    if (!ReadPlainMs(value.c_str(), presentationEnd, fromMs))
         error =
             "bad start time '" + value + "' (ms from 0 to " + std::to_string(presentationEnd) + ")";
-    else
-        fromMs = static_cast<int32_t>(ms);
     return true;
 }

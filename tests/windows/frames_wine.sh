@@ -12,16 +12,7 @@ here=$(dirname "$(realpath "$0")")
 . "$here/../headless/xvfb.sh"
 . "$here/private_prefix.sh"
 work=$(mktemp -d)
-finish() {
-    WINEPREFIX=$work/prefix wineserver -k 2>/dev/null
-    stop_window_manager
-    stop_xvfb
-    rm -rf "$work"
-}
-start_xvfb 800x600x24 || exit 1
-trap finish EXIT
-start_window_manager || exit 1
-private_prefix "$build" "$wine_run" "$work/prefix" || exit 1
+wine_session "$build" "$wine_run" "$work" || exit 1
 
 # The trace's stamps are steady_clock's: MinGW reads it from QueryPerformanceCounter, which Wine
 # counts on CLOCK_MONOTONIC_RAW (measured against a program printing steady_clock on request:

@@ -9,3 +9,22 @@ private_prefix() {
     flock "$1/wineprefix.lock" cp -a "$1/wineprefix" "$3" || return 1
     export WINEPREFIX=$3
 }
+
+# Source tests/headless/xvfb.sh first. A run of Wine's own: a private screen with a window
+# manager and a private prefix in WORK/prefix; at exit its Wine processes, the window manager
+# and the screen are stopped and WORK removed.
+# usage: wine_session BUILD_WIN_FOLDER WINE_RUN WORK
+wine_session() {
+    WINE_SESSION_WORK=$3
+    start_xvfb 800x600x24 || return 1
+    trap end_wine_session EXIT
+    start_window_manager || return 1
+    private_prefix "$1" "$2" "$3/prefix"
+}
+
+end_wine_session() {
+    WINEPREFIX=$WINE_SESSION_WORK/prefix wineserver -k 2>/dev/null
+    stop_window_manager
+    stop_xvfb
+    rm -rf "$WINE_SESSION_WORK"
+}

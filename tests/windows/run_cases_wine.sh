@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # ostrel.exe under Wine, Xvfb and a window manager, in one prefix: started from another folder
 # by its full path (it finds its data beside itself and plays, or stops with the run-time error
-# box and that error's exit code, leaving no process behind), then its Win32 dialog driven with keys (the settings that
-# reached the program from its trace, or Cancel and closing it ending with exit code 0 and no
-# window).
+# box and that error's exit code, leaving no process behind), then its Win32 dialog driven with
+# keys (the settings that reached the program from its trace, or Cancel and closing it ending
+# with exit code 0 and no window).
 # usage: run_cases_wine.sh BUILD_WIN_FOLDER WINE_RUN
 set -u
 build=$(realpath "$1")
@@ -12,16 +12,7 @@ here=$(dirname "$(realpath "$0")")
 . "$here/../headless/xvfb.sh"
 . "$here/private_prefix.sh"
 work=$(mktemp -d)
-finish() {
-    WINEPREFIX=$work/prefix wineserver -k 2>/dev/null
-    stop_window_manager
-    stop_xvfb
-    rm -rf "$work"
-}
-start_xvfb 800x600x24 || exit 1
-trap finish EXIT
-start_window_manager || exit 1
-private_prefix "$build" "$wine_run" "$work/prefix" || exit 1
+wine_session "$build" "$wine_run" "$work" || exit 1
 failures=0
 fail() {
     echo "FAIL: $*"
