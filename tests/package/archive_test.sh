@@ -28,7 +28,7 @@ grep -q "ffmpeg" "$name/README.txt" || { echo "FAIL: README.txt does not say vid
 grep -q "Escape" "$name/README.txt" || { echo "FAIL: README.txt does not say how it ends"; exit 1; }
 grep -q "@" "$name/README.txt" && { echo "FAIL: README.txt has an unfilled @field@"; exit 1; }
 
-bash "$here/play_release.sh" "$work/$name" ./ostrel
+bash "$here/play_release.sh" --frames-of "$work/$name/ostrel-capture" "$work/$name" ./ostrel
 
 # 60.000 s to 61.000 s at 60 fps: frames 3600 to 3660.
 (cd "$name" && ./ostrel-capture --size 160x120 --from 60000 --until 61000 --video ../one.mp4 \

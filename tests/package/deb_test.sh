@@ -42,7 +42,7 @@ trap 'rm -rf "$work"' EXIT
 
 echo "== ostrel from an unrelated folder"
 [ "$(command -v ostrel)" = /usr/bin/ostrel ] || { echo "FAIL: ostrel is not /usr/bin/ostrel"; exit 1; }
-bash "$here/play_release.sh" "$work" ostrel
+bash "$here/play_release.sh" --frames-of /usr/bin/ostrel-capture "$work" ostrel
 
 echo "== the desktop entry"
 entry=/usr/share/applications/ostrel.desktop
