@@ -45,11 +45,16 @@ while IFS='|' read -r name file line _; do
     git diff --quiet -- "$file" || { echo "$name: $file has uncommitted changes"; exit 1; }
 done <<<"$faults"
 
-export CCACHE_BASEDIR=/work CCACHE_DIR=${CCACHE_DIR:-/work/.ccache}
+# Each fault rebuilds what includes its file; ccache, where installed, makes the rebuilds that
+# put the line back nearly free.
+launcher=()
+if command -v ccache >/dev/null; then
+    export CCACHE_BASEDIR=$root
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
 if [ ! -e "$build/build.ninja" ]; then
     cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREL_FUZZERS=OFF \
-        -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache >/dev/null ||
-        exit 1
+        "${launcher[@]}" >/dev/null || exit 1
 fi
 cmake --build "$build" -j2 >/dev/null || { echo "the build without faults fails"; exit 1; }
 

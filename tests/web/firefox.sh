@@ -17,4 +17,8 @@ finish() {
 start_xvfb 1280x1024x24
 trap finish EXIT
 start_sound_server "$work"
+# GIO's dconf settings back end can crash Firefox as it starts (SIGSEGV in libdconfsettings,
+# seen under load); the tests need no desktop settings. A crash must end the browser, not leave
+# the crash reporter's window waiting on this display with the test's output open.
+export GSETTINGS_BACKEND=memory MOZ_CRASHREPORTER_DISABLE=1
 OSTREL_BROWSER=firefox node "$@"

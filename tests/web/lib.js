@@ -65,7 +65,13 @@ function startServer(folder) {
 // `options`: what the test asks of the engine (see `engines`).
 async function launchBrowser(options = {}) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), `ostrel-${engine}-`));
-    const browser = await puppeteer.launch(engines[engine](profile, options));
+    let browser;
+    try {
+        browser = await puppeteer.launch(engines[engine](profile, options));
+    } catch (error) {
+        fs.rmSync(profile, {recursive: true, force: true, maxRetries: 5});
+        throw error;
+    }
     browser.ostrelProfile = profile;
     const newPage = browser.newPage.bind(browser);
     browser.newPage = async (...args) => explainTimeouts(await newPage(...args));
