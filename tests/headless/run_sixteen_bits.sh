@@ -46,7 +46,7 @@ grab_stamped "$work" 1
 escape_ends "$window" "$pid" || fail "Escape did not end it cleanly"
 python3 "$here/match_grabs.py" "$work/stderr" "$work/grabs" "$work" "$capture" 800x600 0 0 ||
     fail "a grab is not the frame of a step drawn then"
-if grep -Ev '^(settings|dim flashes):|^[0-9]+ -?[0-9]+$|^frame drawn=' "$work/stderr" | grep -q .; then
+if without_clock_trace "$work/stderr" | grep -Ev '^(settings|dim flashes):' | grep -q .; then
     fail "unexpected report"
 fi
 echo "ok: 16 bits full screen ran, its frames byte for byte the capture tool's, exit 0"

@@ -44,10 +44,8 @@ fail() {
 }
 [ "$code" -eq 0 ] || fail "expected exit code 0 at the end, got $code"
 
-# The trace: one "µs t" line per position read, one "frame drawn=..." line per frame drawn.
-# Anything else is a report.
-trace_line='^[0-9]+ -?[0-9]+$'
-grep -Ev "$trace_line|^frame drawn=" "$work/stderr" >"$work/reports"
+# Anything but the clock trace is a report.
+without_clock_trace "$work/stderr" >"$work/reports"
 [ -s "$work/reports" ] && fail "written to standard error: $(head -c 2000 "$work/reports")"
 # The show ends on the first drawn step at or after its end; the position read for that frame
 # may be a few ms short of it (the frame is drawn for the moment it will be seen).

@@ -188,6 +188,12 @@ screen_is_picture() {
     [ -n "$low" ] && [ -n "$high" ] && [ $((high - low)) -ge 24 ]
 }
 
+# FILE, the program's standard error, without its clock trace (OSTREL_TRACE_CLOCK=1: a "µs t"
+# line per position read, a "frame drawn=..." line per frame drawn): what it reported.
+without_clock_trace() {
+    grep -Ev '^[0-9]+ -?[0-9]+$|^frame drawn=' "$1"
+}
+
 monotonic_us() {
     python3 -c 'import time; print(time.monotonic_ns() // 1000)'
 }

@@ -19,7 +19,7 @@ recorder=
 finish() {
     local code=$?
     # The program's reports, without its clock trace, when the run failed.
-    [ "$code" -eq 0 ] || grep -Ev '^[0-9]+ -?[0-9]+$|^frame drawn=' "$work/stderr" 2>/dev/null |
+    [ "$code" -eq 0 ] || without_clock_trace "$work/stderr" 2>/dev/null |
         head -n 40 | sed 's/^/    /'
     [ -z "$recorder" ] || kill "$recorder" 2>/dev/null
     stop_xvfb
